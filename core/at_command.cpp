@@ -1,0 +1,628 @@
+// AT line classification on the reader thread and the send family on the
+// command threads: final lines, intermediate lines, SMS pairs, the PDU at
+// the prompt, the time-out probe, CME/CMS errors and the screen-off AT
+// statistics.
+#include <pthread.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "at_channel.h"
+#include "at_engine_internal.h"
+#include "at_engine_testing.h"
+#include "at_tok.h"
+#include "ril_core.h"
+#include "ril_platform.h"
+
+namespace {
+
+constexpr int32_t WRITE_TRIES = 5;
+constexpr int32_t WRITE_RETRY_INTERVAL_MS = 8000;
+constexpr size_t PDU_PIECE = 1500;
+constexpr char CTRL_Z = 0x1A;
+constexpr int32_t ZQD_AT_TIMEOUT = 242;
+constexpr int32_t ZQD_AT_TIMEOUT_WORDS = 31;
+constexpr int32_t ZQD_AT_STATISTICS = 234;
+const char *const MANUAL_SEARCH = "AT+COPS=?";
+
+std::atomic<int32_t> g_commandTimeoutMs { AT_COMMAND_TIMEOUT_MS };
+std::atomic<int32_t> g_writeRetryIntervalMs { WRITE_RETRY_INTERVAL_MS };
+
+const char *const g_finalSuccess[] = { "OK", "CONNECT" };
+const char *const g_finalError[] = {
+    "ERROR", "+CMS ERROR:", "+CME ERROR:", "COMMAND NOT SUPPORT", "NO CARRIER", "NO DIALTONE", "BUSY", "NO ANSWER",
+    "ABORT",
+};
+// Headers whose next line is their PDU.
+const char *const g_smsHeaders[] = { "+CMT:", "^BST:", "+CDS:", "+CBM:" };
+
+template <size_t N>
+bool StartsWithAny(const char *line, const char *const (&prefixes)[N])
+{
+    for (const char *prefix : prefixes) {
+        if (StrStartsWith(line, prefix)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IsSmsHeader(const char *line)
+{
+    return StartsWithAny(line, g_smsHeaders);
+}
+
+// ---- the reader's side -----------------------------------------------------
+
+void CompleteResponseLocked(AtContext *ac, const char *line, int32_t success)
+{
+    ac->response->success = success;
+    ac->response->finalResponse = strdup(line);
+    if (ac->response->finalResponse == nullptr) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_CHAN, "[%s] strdup line return null pointer", __func__);
+    }
+    ac->responseComplete = 1;
+    pthread_cond_broadcast(&ac->commandCond);
+}
+
+void AddIntermediateLocked(AtContext *ac, const char *line)
+{
+    AtLine *node = static_cast<AtLine *>(calloc(1, sizeof(AtLine)));
+    char *copy = strdup(line);
+    if (node == nullptr || copy == nullptr) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_CHAN, "[%s] m%d line dropped: out of memory", __func__, ac->modemId);
+        free(node);
+        free(copy);
+        return;
+    }
+    node->line = copy;
+    node->next = ac->response->intermediates;
+    ac->response->intermediates = node;
+}
+
+void HandleUnsolicitedLocked(AtContext *ac, const char *line)
+{
+    if (ac->unsolHandler == nullptr) {
+        return;
+    }
+    if (ac->copsAbortPending != 0 && (StrStartsWith(line, "+CME ERROR:") || StrStartsWith(line, "+COPS:"))) {
+        ac->copsAbortPending = 0;
+        ac->unsolHandler(line, MANUAL_SEARCH);
+        return;
+    }
+    ac->unsolHandler(line, nullptr);
+}
+
+// At a ">" prompt: the rest of the PDU with Ctrl-Z when it is short enough,
+// else its next piece as a line of its own.
+void WritePduAtPromptLocked(AtContext *ac)
+{
+    const char *pdu = ac->smsPdu;
+    size_t len = strlen(pdu);
+    bool open = ac->fd.load(std::memory_order_relaxed) >= 0 && ac->readerClosed.load(std::memory_order_relaxed) == 0;
+    if (len <= PDU_PIECE) {
+        ac->smsPdu = nullptr;
+        if (open) {
+            at_engine::TracePduPiece(ac);
+            at_engine::WriteChannel(ac, pdu, len, CTRL_Z);
+        }
+        return;
+    }
+    ac->smsPdu = pdu + PDU_PIECE;
+    if (open) {
+        at_engine::TracePduPiece(ac);
+        at_engine::WriteChannel(ac, pdu, PDU_PIECE, '\r');
+    }
+}
+
+bool IsPrompt(const char *line)
+{
+    return strcmp(line, ">") == 0 || strcmp(line, "> ") == 0;
+}
+
+// A line offered to the pending command: kept in its answer, or not its own.
+bool TakeIntoResponseLocked(AtContext *ac, const char *line)
+{
+    const AtResponse *response = ac->response;
+    switch (ac->commandType) {
+        case NO_RESULT:
+            return false;
+        case NUMERIC:
+            if (response->intermediates != nullptr || !isdigit(static_cast<unsigned char>(line[0]))) {
+                return false;
+            }
+            break;
+        case SINGLELINE:
+            if (response->intermediates != nullptr || !StrStartsWith(line, ac->responsePrefix)) {
+                return false;
+            }
+            break;
+        case MULTILINE:
+            if (!StrStartsWith(line, ac->responsePrefix)) {
+                return false;
+            }
+            break;
+        case EVERY_LINE:
+            break;
+        default:
+            ADP_LogPrint(ADP_LOG_ERROR, TAG_CHAN, "[%s] Unsupported AT command type %d", __func__, ac->commandType);
+            return false;
+    }
+    AddIntermediateLocked(ac, line);
+    return true;
+}
+
+// ---- the sender's side -----------------------------------------------------
+
+void ClearPendingLocked(AtContext *ac)
+{
+    FreeAtResponse(ac->response);
+    ac->response = nullptr;
+    ac->responsePrefix = nullptr;
+    ac->smsPdu = nullptr;
+    ac->commandType = NO_RESULT;
+    ac->responseComplete = 0;
+}
+
+AtLine *ReverseLines(AtLine *head)
+{
+    AtLine *reversed = nullptr;
+    while (head != nullptr) {
+        AtLine *next = head->next;
+        head->next = reversed;
+        reversed = head;
+        head = next;
+    }
+    return reversed;
+}
+
+struct timespec DeadlineAfter(int32_t ms)
+{
+    struct timespec deadline;
+    clock_gettime(CLOCK_MONOTONIC, &deadline);
+    deadline.tv_sec += ms / 1000;
+    deadline.tv_nsec += static_cast<long>(ms % 1000) * 1000000L;
+    if (deadline.tv_nsec >= 1000000000L) {
+        deadline.tv_sec += 1;
+        deadline.tv_nsec -= 1000000000L;
+    }
+    return deadline;
+}
+
+bool IsAnswerDone(const AtContext *ac)
+{
+    return ac->responseComplete != 0 || ac->readerClosed.load(std::memory_order_relaxed) != 0;
+}
+
+// Waits for the final line or the channel's end; false on the deadline.
+bool WaitForAnswerLocked(AtContext *ac)
+{
+    int32_t timeoutMs = ac->timeoutMs.load(std::memory_order_relaxed);
+    struct timespec deadline = DeadlineAfter(timeoutMs);
+    while (!IsAnswerDone(ac)) {
+        if (timeoutMs == 0) {
+            pthread_cond_wait(&ac->commandCond, &ac->commandMutex);
+        } else if (pthread_cond_timedwait(&ac->commandCond, &ac->commandMutex, &deadline) == ETIMEDOUT) {
+            return IsAnswerDone(ac);
+        }
+    }
+    return true;
+}
+
+// Pause between two failed writes, with the command mutex released so the
+// channel's lines go on being read; a closed channel ends it early.
+void PauseBeforeRewriteLocked(AtContext *ac)
+{
+    struct timespec deadline = DeadlineAfter(g_writeRetryIntervalMs.load(std::memory_order_relaxed));
+    while (ac->readerClosed.load(std::memory_order_relaxed) == 0) {
+        if (pthread_cond_timedwait(&ac->commandCond, &ac->commandMutex, &deadline) == ETIMEDOUT) {
+            return;
+        }
+    }
+}
+
+// The fault record of a command that got no final line: its text as the
+// trace would show it, one character a word, never a secret parameter.
+void ReportCommandTimeout(const char *command)
+{
+    if (command == nullptr || command[0] == '\0') {
+        return;
+    }
+    std::array<int32_t, ZQD_AT_TIMEOUT_WORDS> record {};
+    record[0] = ZQD_AT_TIMEOUT;
+    size_t shown = std::min(at_engine::MaskedCommandLength(command), record.size() - 1);
+    for (size_t i = 0; i < shown; i++) {
+        record[i + 1] = static_cast<unsigned char>(command[i]);
+    }
+    ReportZqdEvent(record.data(), sizeof(record));
+}
+
+// ---- screen-off AT statistics (modem 0) -------------------------------------
+
+constexpr int32_t STAT_RING = 10;
+constexpr size_t STAT_MAX_COMMAND = 199;
+constexpr int32_t STAT_SCREEN_OFF_GRACE = 600;
+constexpr int32_t STAT_WINDOW = 599;
+constexpr int32_t STAT_QUIET_AFTER_REPORT = 7200;
+
+struct AtStatEntry {
+    int32_t value;
+    int32_t time;
+    int32_t index;
+    int32_t count;
+};
+
+std::mutex g_atStatMutex;
+int32_t g_atCount = 0;                          // under g_atStatMutex
+std::array<AtStatEntry, STAT_RING> g_atStatRing {}; // under g_atStatMutex
+
+// The command's name: without "AT" and the character after it, up to its
+// parameters or query mark.
+std::string AtCommandName(const char *command, size_t len)
+{
+    size_t start = std::min<size_t>(3, len);
+    size_t end = start;
+    while (end < len && strchr("=|^?", command[end]) == nullptr) {
+        end++;
+    }
+    return std::string(command + start, end - start);
+}
+
+int32_t AtCommandValue(const std::string &name)
+{
+    int32_t value = 0;
+    for (size_t i = 0; i < name.size(); i++) {
+        value += static_cast<unsigned char>(name[i]) * (7 * static_cast<int32_t>(i) + 1);
+    }
+    return value;
+}
+
+void ReportAtStatisticsLocked(int32_t now)
+{
+    SetOffScreenFirstTime(now + STAT_QUIET_AFTER_REPORT);
+    ADP_LogPrint(ADP_LOG_WARN, TAG_CHAN, "[%s] Trigger ZQD exception reporting", __func__);
+    std::vector<AtStatEntry> byValue;
+    for (int32_t k = 1; k <= STAT_RING; k++) {
+        // Oldest first, so that an aggregate keeps its first time.
+        const AtStatEntry &entry = g_atStatRing[static_cast<size_t>((g_atCount - 1 + k) % STAT_RING)];
+        if (entry.count == 0) {
+            continue;
+        }
+        auto same = std::find_if(byValue.begin(), byValue.end(),
+            [&entry](const AtStatEntry &e) { return e.value == entry.value; });
+        if (same == byValue.end()) {
+            byValue.push_back(entry);
+        } else {
+            same->count += entry.count;
+            same->index = std::max(same->index, entry.index);
+        }
+    }
+    std::stable_sort(byValue.begin(), byValue.end(), [](const AtStatEntry &a, const AtStatEntry &b) {
+        return a.count != b.count ? a.count > b.count : a.index > b.index;
+    });
+    ZqdEventRecord record {};
+    record.eventKind = ZQD_AT_STATISTICS;
+    record.body[0] = 20;
+    for (size_t i = 0; i < 3 && i < byValue.size(); i++) {
+        const AtStatEntry &top = byValue[i];
+        ADP_LogPrint(ADP_LOG_WARN, TAG_CHAN, "[%s] AT exception, %d, %d, %d, %d", __func__, top.value, top.time,
+            top.index, top.count);
+        record.body[1 + 2 * i] = top.value;
+        record.body[2 + 2 * i] = top.count;
+    }
+    ReportZqdEvent(&record, sizeof(record));
+    g_atCount = 0;
+    g_atStatRing.fill(AtStatEntry {});
+}
+
+// Ten commands within ten minutes, long after the screen went off, mean
+// something keeps the modem awake: report the commands seen most.
+void AtCommandStatistics(const char *command)
+{
+    if (!GetStatisticsAtCmdFeature() || GetOstrelModemId() != 0) {
+        return;
+    }
+    size_t len = strlen(command);
+    if (len > STAT_MAX_COMMAND || GetScreenState() != 0) {
+        return;
+    }
+    int32_t now = static_cast<int32_t>(time(nullptr));
+    int32_t off = GetOffScreenFirstTime();
+    std::lock_guard<std::mutex> guard(g_atStatMutex);
+    if (off == 0 || now - off <= STAT_SCREEN_OFF_GRACE) {
+        g_atCount = 0;
+        return;
+    }
+    std::string name = AtCommandName(command, len);
+    int32_t value = AtCommandValue(name);
+    int32_t position = g_atCount % STAT_RING;
+    g_atStatRing[static_cast<size_t>(position)] = { value, now, g_atCount, 1 };
+    g_atCount++;
+    ADP_LogPrint(ADP_LOG_DEBUG, TAG_CHAN, "[%s] g_atCount = %d, idx = %d", __func__, g_atCount, position);
+    bool masked = at_engine::FindMaskKeyword(command, nullptr, nullptr) != nullptr;
+    std::string shown(command, at_engine::MaskedCommandLength(command));
+    ADP_LogPrint(ADP_LOG_DEBUG, TAG_CHAN, "[%s] command = %s, atCommandNew = %s, atValue = %d", __func__,
+        shown.c_str(), masked ? "***" : name.c_str(), value);
+    const AtStatEntry &oldest = g_atStatRing[static_cast<size_t>((position + 1) % STAT_RING)];
+    if (now - oldest.time <= STAT_WINDOW) {
+        ReportAtStatisticsLocked(now);
+    }
+}
+
+int32_t SendExpectingLine(const char *command, int32_t type, const char *prefix, const char *pdu,
+    AtResponse **out)
+{
+    AtResponse *response = nullptr;
+    int32_t ret = AtSendCommandFull(command, type, prefix, pdu, &response);
+    if (ret == 0 && response != nullptr && response->success != 0 && response->intermediates == nullptr) {
+        FreeAtResponse(response);
+        response = nullptr;
+        ret = AT_ERROR_INVALID_RESPONSE;
+    }
+    if (out != nullptr) {
+        *out = response;
+    } else {
+        FreeAtResponse(response);
+    }
+    return ret;
+}
+
+} // namespace
+
+namespace at_engine {
+
+int32_t CommandTimeoutMs()
+{
+    return g_commandTimeoutMs.load(std::memory_order_relaxed);
+}
+
+int32_t WriteRetryIntervalMs()
+{
+    return g_writeRetryIntervalMs.load(std::memory_order_relaxed);
+}
+
+} // namespace at_engine
+
+extern "C" {
+
+void ProcessLine(AtContext *ac, char *line)
+{
+    if (IsSmsHeader(line) || ac->pendingSmsHeader != nullptr) {
+        ProcSmsLine(ac, line);
+        return;
+    }
+    at_engine::ContextLock lock(ac);
+    at_engine::HandlerScope scope(ac);
+    PrintReadLine(true, ac, line);
+    if (ac->response == nullptr || ac->responseComplete != 0) {
+        HandleUnsolicitedLocked(ac, line);
+    } else if (StartsWithAny(line, g_finalSuccess)) {
+        CompleteResponseLocked(ac, line, 1);
+    } else if (StartsWithAny(line, g_finalError)) {
+        CompleteResponseLocked(ac, line, 0);
+    } else if (ac->smsPdu != nullptr && IsPrompt(line)) {
+        WritePduAtPromptLocked(ac);
+    } else if (!TakeIntoResponseLocked(ac, line)) {
+        HandleUnsolicitedLocked(ac, line);
+    }
+}
+
+void ProcSmsLine(AtContext *ac, char *line)
+{
+    if (IsSmsHeader(line)) {
+        {
+            at_engine::ContextLock lock(ac);
+            PrintReadLine(true, ac, line);
+        }
+        free(ac->pendingSmsHeader);
+        ac->pendingSmsHeader = strdup(line);
+        if (ac->pendingSmsHeader == nullptr) {
+            ADP_LogPrint(ADP_LOG_ERROR, TAG_CHAN, "[%s] strdup line return null pointer", __func__);
+        }
+        return;
+    }
+    {
+        at_engine::ContextLock lock(ac);
+        PrintReadLine(false, ac, line);
+    }
+    char *header = ac->pendingSmsHeader;
+    ac->pendingSmsHeader = nullptr;
+    if (header != nullptr && ac->unsolHandler != nullptr) {
+        ac->unsolHandler(header, line);
+    }
+    free(header);
+}
+
+int32_t AtSendCommandFullNolock(const char *command, int32_t type, const char *prefix, const char *pdu,
+    AtResponse **out)
+{
+    if (out != nullptr) {
+        *out = nullptr;
+    }
+    AtContext *ac = GetAtContext();
+    if (ac == nullptr || command == nullptr) {
+        return AT_ERROR_GENERIC;
+    }
+    if (ac->response != nullptr) {
+        ClearPendingLocked(ac);
+        return AT_ERROR_COMMAND_PENDING;
+    }
+    ac->commandType = type;
+    for (int32_t attempt = 1;; attempt++) {
+        int32_t written = Writeline(ac, command);
+        AtCommandStatistics(command);
+        if (written == 0) {
+            break;
+        }
+        if (written == AT_ERROR_CHANNEL_CLOSED) {
+            ac->commandType = NO_RESULT;
+            return AT_ERROR_CHANNEL_CLOSED;
+        }
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_CHAN, "[%s] Writeline error: %d", __func__, written);
+        if (attempt >= WRITE_TRIES) {
+            ac->commandType = NO_RESULT;
+            return AT_ERROR_WRITE_FAILED;
+        }
+        PauseBeforeRewriteLocked(ac);
+    }
+    ac->responsePrefix = prefix;
+    ac->smsPdu = pdu;
+    ac->responseComplete = 0;
+    ac->response = static_cast<AtResponse *>(calloc(1, sizeof(AtResponse)));
+    if (ac->response == nullptr) {
+        ClearPendingLocked(ac);
+        return AT_ERROR_GENERIC;
+    }
+    ac->copsAbortPending = 0;
+    if (strcmp(command, MANUAL_SEARCH) == 0 && IsSupportAbortManualSearch()) {
+        ac->copsAbortPending = 1;
+        ADP_LogPrint(ADP_LOG_INFO, TAG_CHAN, "[%s] AT+COPS=? command, return now!", __func__);
+        ClearPendingLocked(ac);
+        return 0;
+    }
+    if (!WaitForAnswerLocked(ac)) {
+        ReportCommandTimeout(command);
+        ClearPendingLocked(ac);
+        return AT_ERROR_TIMEOUT;
+    }
+    AtResponse *response = ac->response;
+    ac->response = nullptr;
+    response->intermediates = ReverseLines(response->intermediates);
+    bool closed = ac->readerClosed.load(std::memory_order_relaxed) != 0;
+    ClearPendingLocked(ac);
+    if (closed) {
+        FreeAtResponse(response);
+        return AT_ERROR_CHANNEL_CLOSED;
+    }
+    if (out != nullptr) {
+        *out = response;
+    } else {
+        FreeAtResponse(response);
+    }
+    return 0;
+}
+
+int32_t AtSendCommandFull(const char *command, int32_t type, const char *prefix, const char *pdu,
+    AtResponse **out)
+{
+    if (out != nullptr) {
+        *out = nullptr;
+    }
+    // The reader has no channel of its own and must never wait for a line.
+    if (at_engine::IsReaderThread()) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_CHAN, "[%s] m%d called on the reader thread", __func__, GetOstrelModemId());
+        return AT_ERROR_ON_READER_THREAD;
+    }
+    AtContext *ac = GetAtContext();
+    if (ac == nullptr) {
+        return AT_ERROR_GENERIC;
+    }
+    int32_t ret;
+    pthread_mutex_lock(&ac->commandMutex);
+    ret = AtSendCommandFullNolock(command, type, prefix, pdu, out);
+    pthread_mutex_unlock(&ac->commandMutex);
+    if ((ret == AT_ERROR_TIMEOUT || ret == AT_ERROR_WRITE_FAILED) && ac->timeoutHandler != nullptr) {
+        ac->timeoutMs.store(AT_PROBE_TIMEOUT_MS, std::memory_order_relaxed);
+        pthread_mutex_lock(&ac->commandMutex);
+        int32_t probe = AtSendCommandFullNolock("AT", NO_RESULT, nullptr, nullptr, nullptr);
+        pthread_mutex_unlock(&ac->commandMutex);
+        if (probe < 0) {
+            ADP_LogPrint(ADP_LOG_ERROR, TAG_CHAN, "[%s] m%d_%d< timeout", __func__, ac->modemId, ac->channel);
+            ac->timeoutHandler();
+        }
+    }
+    ac->timeoutMs.store(g_commandTimeoutMs.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    return ret;
+}
+
+int32_t SendAtCommand(const char *command, AtResponse **out)
+{
+    return AtSendCommandFull(command, NO_RESULT, nullptr, nullptr, out);
+}
+
+int32_t SendNumericAtCommand(const char *command, AtResponse **out)
+{
+    return SendExpectingLine(command, NUMERIC, nullptr, nullptr, out);
+}
+
+int32_t SendSingleLineAtCommand(const char *command, const char *prefix, AtResponse **out)
+{
+    return SendExpectingLine(command, SINGLELINE, prefix, nullptr, out);
+}
+
+int32_t SendMultilineAtCommand(const char *command, const char *prefix, AtResponse **out)
+{
+    return AtSendCommandFull(command, MULTILINE, prefix, nullptr, out);
+}
+
+int32_t SendSmsAtCommand(const char *command, const char *pdu, const char *prefix, AtResponse **out)
+{
+    return SendExpectingLine(command, SINGLELINE, prefix, pdu, out);
+}
+
+void FreeAtResponse(AtResponse *response)
+{
+    if (response == nullptr) {
+        return;
+    }
+    AtLine *line = response->intermediates;
+    while (line != nullptr) {
+        AtLine *next = line->next;
+        free(line->line);
+        free(line);
+        line = next;
+    }
+    free(response->finalResponse);
+    free(response);
+}
+
+static int32_t GetAtFinalError(const AtResponse *response, const char *prefix)
+{
+    if (response == nullptr) {
+        return -1;
+    }
+    if (response->success != 0) {
+        return 0;
+    }
+    if (!StrStartsWith(response->finalResponse, prefix)) {
+        return -1;
+    }
+    std::string copy(response->finalResponse);
+    char *cursor = copy.data();
+    int32_t error = -1;
+    if (AtTokStart(&cursor) != 0 || AtTokNextInt(&cursor, &error) != 0) {
+        return -1;
+    }
+    return error;
+}
+
+int32_t GetAtCmeError(const AtResponse *response)
+{
+    return GetAtFinalError(response, "+CME ERROR:");
+}
+
+int32_t GetAtCmsError(const AtResponse *response)
+{
+    return GetAtFinalError(response, "+CMS ERROR:");
+}
+
+void SetAtCommandTimeoutForTest(int32_t ms)
+{
+    g_commandTimeoutMs.store(ms > 0 ? ms : AT_COMMAND_TIMEOUT_MS, std::memory_order_relaxed);
+}
+
+void SetAtWriteRetryIntervalForTest(int32_t ms)
+{
+    g_writeRetryIntervalMs.store(ms >= 0 ? ms : WRITE_RETRY_INTERVAL_MS, std::memory_order_relaxed);
+}
+
+} // extern "C"

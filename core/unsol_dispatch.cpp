@@ -1,0 +1,335 @@
+// Unsolicited line dispatch: the prefix tables, their order, and the gates
+// of shutdown, radio unavailable and satellite mode.
+#include "unsol_dispatch.h"
+
+#include <iterator>
+
+#include "at_tok.h"
+#include "ext_services.h"
+#include "modem_control.h"
+#include "ril_core.h"
+#include "ril_platform.h"
+
+namespace {
+
+// A row whose handler is still NULL belongs to a subsystem that does not
+// serve it yet; the comment names the handler it will get.
+// Lines of channel 0, tried before the main table.
+const UnsolEntry g_preUnsolTable[] = {
+    { "^SIMST:", nullptr },  // UnsolicitedSimstChange
+    { "^CSIN:", nullptr },  // OnStkProactiveCommand
+    { "^PSINIT:", nullptr },  // UnsolicitedPsInit
+    { "^RESET:", nullptr },  // UnsolicitedResetCommand
+    { "^MCC", nullptr },  // UnsolicitedMcc
+    { "^BOOSTERNTF:", nullptr },  // UnsolicitedCommBooster
+    { "^NRRCUECAPINFONTF", nullptr },  // UnsolicitedNrrcUeCapInfoNtf
+    { "^LRRCUECAPINFONTF:", nullptr },  // UnsolicitedLrrcUeCapInfoNtf
+    { "^INITLOCINFO:", nullptr },  // UnsolicitedInitLocinfo
+    { "^SIMHOTPLUG:", nullptr },  // UnsolicitedSimHotPlug
+    { "^SWCHECK:", nullptr },  // RecordSimInvalid
+    { "^REPORTBLOCKCELLMCC", nullptr },  // UnsolicitedReportBlackCellMcc
+    { "^USIMICCID:", nullptr },  // UnsolicitedSimIccidChanged
+    { "^REPORTLINERPLMN", nullptr },  // UnsolicitedReportLineRegisterPlmn
+    { "^REPORTLINEINDEX", nullptr },  // UnsolicitedReportLineIndex
+    { "^REPORTCLOUDDATA", nullptr },  // UnsolicitedCloudDataReport
+    { "^MATCHFILE:", nullptr },  // UnsolicitedMatchFiles
+    { "^CARDSTATUSIND:", nullptr },  // ParseCardStatusInd
+    { "^CARDFETCHIND", nullptr },  // ParseCardFetchInd
+};
+
+// Prefixes are tried in this order: "+CME ERROR: 150" stands before
+// "+CME ERROR:", which would take it.
+const UnsolEntry g_unsolTable[] = {
+    { "^HPLMN:", nullptr },  // UnsolicitedImsiHplmn
+    { "+CGREG:", nullptr },  // UnsolicitedNetworkCgregChanged
+    { "+CME ERROR: 150", nullptr },  // UnsolicitedCmeErr150
+    { "^DEND:", nullptr },  // UnsolicitedDend
+    { "^DCONN:", nullptr },  // UnsolicitedDconn
+    { "^EMRSSIRPT:", nullptr },  // UnsolicitedEmrssiChanged
+    { "^CERSSI:", nullptr },  // UnsolicitedNetworkCerssiChanged
+    { "^DMCN", nullptr },  // UnsolicitedImsReconnect
+    { "+CMT:", nullptr },  // UnsolicitedCmt
+    { "^BST:", nullptr },  // UnsolicitedBst
+    { "+CDS:", nullptr },  // UnsolicitedCds
+    { "+CREG:", nullptr },  // UnsolicitedNetworkChanged
+    { "^MODE:", nullptr },  // UnsolicitedNetworkChanged
+    { "+C5GREG:", nullptr },  // UnsolicitedNetworkChangedForC5GREG
+    { "^LENDC:", nullptr },  // UnsolicitedNsaPscellInfo
+    { "^RRCSTAT:", nullptr },  // UnsolicitedRrcConnectionState
+    { "^CSERSSI:", nullptr },  // UnsolicitedCSERSSI
+    { "^CCWA", nullptr },  // UnsolicitedImsCallWaiting
+    { "IRING", nullptr },  // UnsolicitedImsCallRing
+    { "NO CARRIER", nullptr },  // UnsolicitedNoCarrier
+    { "^CCALLSTATE", nullptr },  // UnsolicitedCallState
+    { "+CRING:", nullptr },  // UnsolicitedCallRing
+    { "RING", nullptr },  // UnsolicitedCallRing
+    { "+CCWA", nullptr },  // UnsolicitedCcwaCallRing
+    { "^TIME:", nullptr },  // UnsolicitedNitzTime
+    { "^LCACELLURC", nullptr },  // UnsolicitedNetworkStateChanged
+    { "+CMTI:", nullptr },  // OnNewSmsOnSim
+    { "+CBM:", nullptr },  // UnsolicitedCbs
+    { "^ETWSPN:", nullptr },  // UnsolicitedEtwsPn
+    { "^SMMEMFULL:", nullptr },  // UnsolicitedSimMemFull
+    { "+CUSD:", nullptr },  // OnUssd
+    { "^PLMN:", nullptr },  // UnsolicitedRegisterPlmnsChanged
+    { "^CRRCONN:", nullptr },  // UnsolicitedCrrconn
+    { "^SRCHEDPLMNINFO:", nullptr },  // UnsolicitedExistNetworkInfo
+    { "^XLEMA:", nullptr },  // UnsolicitedCallEmergencyNumber
+    { "^ACINFO:", nullptr },  // UnsolicitedAccessInfo
+    { "^CSCHANNELINFO:", nullptr },  // UnsolicitedCsChannelInfo
+    { "^REJINFO:", nullptr },  // UnsolicitedNetworkRejectInfo
+    { "+CIREGU:", nullptr },  // UnsolicitedImsState
+    { "+CIREPH:", nullptr },  // UnsolicitedSrvccHandover
+    { "^PLMNSELEINFO:", nullptr },  // UnsolicitedVsimPlmnSearchResult
+    { "^MIPICLK:", nullptr },  // UnsolicitedMipiclkInfo
+    { "+CSSI:", nullptr },  // OnSupplementServiceNotification
+    { "+CSSU:", nullptr },  // OnSupplementServiceNotification
+    { "^CSSI:", nullptr },  // OnImsSupplementServiceNotification
+    { "^CSSUEX:", nullptr },  // OnImsSupplementServiceNotification
+    { "^VOICEPREFERSTATUS:", nullptr },  // UnsolicitedVoicePreferStatusReport
+    { "^DSFLOWRPT", nullptr },  // UnsolicitedDsFlowInfoReport
+    { "^TEETIMEOUT", nullptr },  // UnsolicitedTeeTaskTimeOut
+    { "^CALLMODIFYIND:", nullptr },  // UnsolicitedCallModify
+    { "^CALLMODIFYBEG:", nullptr },  // UnsolicitedCallModifyBegin
+    { "^CALLMODIFYEND:", nullptr },  // UnsolicitedCallModifyEnd
+    { "^VTDCONNV4:", nullptr },  // UnsolicitedVtDataConnectIpv4
+    { "^VTDCONNV6:", nullptr },  // UnsolicitedVtDataConnectIpv6
+    { "^VTDENDV4", nullptr },  // UnsolicitedVtDataDisconnect
+    { "^VTDENDV6", nullptr },  // UnsolicitedVtDataDisconnect
+    { "^XPASSINFO", nullptr },  // UnsolicitedXpassInfoRpt
+    { "^ECONFSTATE:", nullptr },  // UnsolicitedEnhanceConferenceState
+    { "^APDSFLOWRPT", nullptr },  // UnsolicitedApDsFlowInfoReport
+    { "^IMSMTRPT", nullptr },  // UnsolicitedImsCallMtStates
+    { "^EMCCBM", nullptr },  // UnsolicitedEmergencyCallbackMode
+    { "^IMSCTRLMSGU:", nullptr },  // UnsolicitedImsaVowifiMsg
+    { "^IMSRATHO:", nullptr },  // UnsolicitedImsRatHandover
+    { "^IMSSRVSTATUS:", nullptr },  // UnsolicitedImsServicestateUpdate
+    { "^SIMSWITCH:", nullptr },  // UnsolicitedSimSwitch
+    { "^LIMITPDPACT:", nullptr },  // UnsolicitedLimitPdpActInd
+    { "^LPDCPINFORPT:", nullptr },  // UnsolicitedLtePdcpInfo
+    { "^LTERLQUALINFO:", nullptr },  // UnsolicitedLteRrcInfo
+    { "^ANTSTATE:", nullptr },  // UnsolicitedAntstate
+    { "^IMSREGFAIL:", nullptr },  // UnsolicitedRegFailInfo
+    { "^IMSHOLDTONE:", nullptr },  // UnsolicitedImsHoldTone
+    { "^BESTFREQ:", nullptr },  // UnsolicitedBestFreq
+    { "^CEND", nullptr },  // UnsolicitedCallEndZqd
+    { "^VTFLOWRPT", nullptr },  // UnsolicitedVtFlowInfoReport
+    { "^LCACELLEX:", nullptr },  // UnsolicitedLcaCellEx
+    { "^CALLALTSRV", nullptr },  // UnsolicitedCallAlternateService
+    { "^IMSEMCSTAT:", nullptr },  // UnsolicitedEmcDataConnectState
+    { "^BOOSTERNTF:", nullptr },  // UnsolicitedCommBooster
+    { "^CUSTPCOINFO", UnsolicitedCustPcoInfo },
+    { "^IMPU", nullptr },  // UnsolicitedImsRegisterType
+    { "^MTREATTACH", nullptr },  // UnsolicitedSysInforInd
+    { "^DSDSSTATE:", nullptr },  // UnsolicitedDsdsModeState
+    { "^DUALULRFSTATE:", nullptr },  // UnsolicitedDsdaModeState
+    { "^TEMPPROTECT", nullptr },  // UnsolicitedLowTemperatureInd
+    { "^LWURC:", nullptr },  // UnsolicitedMimoState
+    { "^RTTERR", nullptr },  // UnsolicitedResponseImsRttError
+    { "^RTTEVT", nullptr },  // UnsolicitedResponseImsRttEvent
+    { "^ELEVATOR", nullptr },  // UnsolicitedElevatorState
+    { "^CLIMSCFG", nullptr },  // UnsolicitiedClImsCfg
+    { "^PSEUDBTS", nullptr },  // UnsolicitedRecPseBaseStation
+    { "^IMSREGERR", nullptr },  // UnsolicitedImsRegErrorReport
+    { "^ULFREQRPT", nullptr },  // UnsolicitedCellUlfreq
+    { "^DETECTPLMN", nullptr },  // UnsolicitedDetectPlmn
+    { "^CPOLICYRPT:", nullptr },  // UnsolicitedUrspRpt
+    { "^FUSIONCALLRAWU:", nullptr },  // UnsolicitedFusionCallRaw
+    { "^CSID:", nullptr },  // UnsolicitedNetworkChanged
+    { "^CLOCINFO:", nullptr },  // UnsolicitedNetworkChanged
+    { "^CTIME:", nullptr },  // UnsolicitedCdmaNitzTime
+    { "^CDMACSQ:", nullptr },  // UnsolicitedCdmaRSSI
+    { "^HDRCSQ:", nullptr },  // UnsolicitedEvdoRSSI
+    { "^CDISP:", nullptr },  // UnsolicitedCdmaDisplay
+    { "^CCONNNUM:", nullptr },  // UnsolicitedCdmaConnectedNum
+    { "^CCALLEDNUM:", nullptr },  // UnsolicitedCdmaCalledPartyNum
+    { "^CCALLINGNUM:", nullptr },  // UnsolicitedCdmaCallingPartyNum
+    { "^CREDIRNUM:", nullptr },  // UnsolicitedCdmaRedirectingNum
+    { "^CSIGTONE:", nullptr },  // UnsolicitedCdmaSignal
+    { "^CLCTR:", nullptr },  // UnsolicitedCdmaLineControl
+    { "^CCMT:", nullptr },  // UnsolicitedCdmaSms
+    { "^CSMMEMFULL:", nullptr },  // UnsolicitedRuimMemoryFull
+    { "^CCMGSS:", nullptr },  // UnsolicitedCmgsResponseSuccess
+    { "^CCMGSF:", nullptr },  // UnsolicitedCmgsResponseFail
+    { "^ECCALL:", nullptr },  // UnsolicitedEncryptCall
+    { "^ECCTRL:", nullptr },  // UnsolicitedRemoteControl
+    { "^RATCOMBINEDMODE", nullptr },  // UnsolicitedRatCombinedMode
+    { "^NPDCPALIVECFG:", nullptr },  // UnsolicitedNpdcpAliveCfgReport
+    { "^NRNWCAP", nullptr },  // UnsolicitedNrNetworkCapbility
+    { "^SRCHEDPLMNLIST:", nullptr },  // UnsolicitedSearchedPlmnListInfo
+    { "^CONNECTRECOVERY", nullptr },  // UnsolicitedCongestionFastRecoveryNr
+    { "+COPS:", nullptr },  // UnsolicitedAvailableNetworks
+    { "+CME ERROR:", nullptr },  // UnsolicitedCommonCmeError
+    { "^CROWDSRCINFO", nullptr },  // UnsolicitedCrowdSrcCellInfo
+    { "^DSAMBR:", nullptr },  // UnsolicitedApnAmbr
+    { "^EONS:", nullptr },  // UnsolicitedNetworkStateChanged
+};
+
+// The only table of channel 0 while the modem works in the satellite mode.
+const UnsolEntry g_ttsUnsolTable[] = {
+    { "^SIMST:", nullptr },  // UnsolicitedTtsSimstChange
+    { "+CMT:", nullptr },  // UnsolicitedTtsCmt
+    { "+CDS:", nullptr },  // UnsolicitedTtsCds
+    { "+CREG:", nullptr },  // UnsolicitedNetworkStateChanged
+    { "^MODE:", nullptr },  // UnsolicitedNetworkStateChanged
+    { "NO CARRIER", nullptr },  // UnsolicitedTtsNoCarrier
+    { "^CCALLSTATE", nullptr },  // UnsolicitedTtsCallState
+    { "+CRING:", nullptr },  // UnsolicitedCallRing
+    { "RING", nullptr },  // UnsolicitedCallRing
+    { "+CBM:", nullptr },  // UnsolicitedCbs
+    { "^CEND", nullptr },  // dropped in this mode
+    { "^EONS:", nullptr },  // UnsolicitedNetworkStateChanged
+    { "^ALERTSTATE:", nullptr },  // UnsolicitedTtsAlertState
+    { "^TTSRXQUA:", nullptr },  // UnsolicitedTtsRssi
+    { "^POSREQ", nullptr },  // UnsolicitedTtsPosReq
+    { "^ALERT", nullptr },  // dropped in this mode
+    { "^REJINFO", nullptr },  // UnsolicitedTtsNetworkRejectInfo
+    { "^SIMHOTPLUG:", nullptr },  // UnsolicitedSimHotPlug
+};
+
+// The listen-only channel 6 carries the second SIM's card reports of modem 0.
+const UnsolEntry g_unsolTableForSim[] = {
+    { "^SIMST:", nullptr },  // UnsolicitedSim2stInsert
+};
+
+static_assert(std::size(g_preUnsolTable) == 19);
+static_assert(std::size(g_unsolTable) == 123);
+static_assert(std::size(g_ttsUnsolTable) == 18);
+static_assert(std::size(g_unsolTableForSim) == 1);
+
+// Lines that still pass while the radio is unavailable: the card, reset and
+// start-up reports that bring the radio up in the first place.
+const char *const g_radioUnavailableGate[] = {
+    "^SIMST:", "^CSIN:", "^PSINIT:", "^RESET:", "^MCC:", "^USIMMEX:", "^INITLOCINFO:",
+    "^SIMHOTPLUG:", "^SWCHECK:", "^REPORTBLOCKCELLMCC:", "^LINEINDEXLIST:", "^LINEDETAIL:",
+};
+
+static_assert(std::size(g_radioUnavailableGate) == 12);
+
+bool PassesRadioUnavailableGate(const char *line)
+{
+    for (const char *prefix : g_radioUnavailableGate) {
+        if (StrStartsWith(line, prefix)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+extern "C" {
+
+bool ProcUnsolMsg(const char *line, const char *second, const UnsolEntry *table, size_t count)
+{
+    if (line == nullptr || table == nullptr) {
+        return false;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        if (table[i].handler != nullptr && StrStartsWith(line, table[i].prefix)) {
+            table[i].handler(line, second);
+            return true;
+        }
+    }
+    return false;
+}
+
+void OnTtsUnsolicited(const char *line, const char *second)
+{
+    (void)ProcUnsolMsg(line, second, g_ttsUnsolTable, std::size(g_ttsUnsolTable));
+}
+
+OnUnsolicitedFunc GetFuncOfOnTtsUnsolicited(int32_t modemId)
+{
+    return GetRadioWorkModeWithModemId(modemId) == RADIO_WORK_MODE_TTS ? OnTtsUnsolicited : nullptr;
+}
+
+void OnUnsolicited(const char *line, const char *second)
+{
+    int32_t modemId = GetOstrelModemId();
+    // In the satellite mode the satellite table alone serves channel 0, also while shutting down.
+    OnUnsolicitedFunc ttsHandler = GetFuncOfOnTtsUnsolicited(modemId);
+    if (ttsHandler != nullptr) {
+        ttsHandler(line, second);
+        return;
+    }
+    if (GetModemShutdownFlag() == 1) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d shutdown, so return", __func__, modemId);
+        return;
+    }
+    if (ProcUnsolMsg(line, second, g_preUnsolTable, std::size(g_preUnsolTable))) {
+        return;
+    }
+    OnUnsolicitedForCall(line, second);
+}
+
+void OnUnsolicitedForCall(const char *line, const char *second)
+{
+    int32_t modemId = GetOstrelModemId();
+    if (GetModemShutdownFlag() == 1) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d shutdown, so return", __func__, modemId);
+        return;
+    }
+    VrilRadioState state = CurrentStateWithModemId(modemId);
+    if (state == VRIL_RADIO_STATE_UNAVAILABLE && !PassesRadioUnavailableGate(line)) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d g_radioState: %d", __func__, modemId, state);
+        return;
+    }
+    (void)ProcUnsolMsg(line, second, g_unsolTable, std::size(g_unsolTable));
+}
+
+void OnUnsolicitedForSim2(const char *line, const char *second)
+{
+    int32_t modemId = GetOstrelModemId();
+    if (GetModemShutdownFlag() == 1) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d shutdown, so return", __func__, modemId);
+        return;
+    }
+    ADP_LogPrint(ADP_LOG_DEBUG, TAG_RIL, "[%s] m%d radioState = %d", __func__, modemId,
+        CurrentStateWithModemId(modemId));
+    (void)ProcUnsolMsg(line, second, g_unsolTableForSim, std::size(g_unsolTableForSim));
+}
+
+void UnsolicitedCustPcoInfo(const char *line, const char *second) {}
+
+const UnsolEntry *GetPreUnsolTableAddr(void)
+{
+    return g_preUnsolTable;
+}
+
+size_t GetPreUnsolTableSize(void)
+{
+    return std::size(g_preUnsolTable);
+}
+
+const UnsolEntry *GetUnsolTableAddr(void)
+{
+    return g_unsolTable;
+}
+
+size_t GetUnsolTableSize(void)
+{
+    return std::size(g_unsolTable);
+}
+
+const UnsolEntry *GetTtsUnsolTableAddr(void)
+{
+    return g_ttsUnsolTable;
+}
+
+size_t GetTtsUnsolTableSize(void)
+{
+    return std::size(g_ttsUnsolTable);
+}
+
+const UnsolEntry *GetUnsolTableForSimAddr(void)
+{
+    return g_unsolTableForSim;
+}
+
+size_t GetUnsolTableForSimSize(void)
+{
+    return std::size(g_unsolTableForSim);
+}
+
+} // extern "C"

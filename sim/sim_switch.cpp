@@ -1,0 +1,36 @@
+// SIM switch and SIM change state as request admission and the command
+// threads read it.
+#include <array>
+#include <atomic>
+
+#include "ril_core.h"
+#include "sim_services.h"
+
+namespace {
+
+// While set, SIM-related requests of the modem are answered busy.
+std::array<std::atomic<int32_t>, MODEM_MAX> g_simChangeFlag {};
+
+} // namespace
+
+extern "C" {
+
+// No SIM switch ("^SIMSWITCH:") is driven by this build, so none is ever
+// under way.
+bool IsSimSwitch(int32_t modemId)
+{
+    (void)modemId;
+    return false;
+}
+
+int32_t GetSimChangeFlag(void)
+{
+    return g_simChangeFlag[GetOstrelModemId()].load(std::memory_order_relaxed);
+}
+
+void SetSimChangeFlag(int32_t flag)
+{
+    g_simChangeFlag[GetOstrelModemId()].store(flag, std::memory_order_relaxed);
+}
+
+} // extern "C"

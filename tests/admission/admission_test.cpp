@@ -1,0 +1,294 @@
+// Request admission, the channel queues and timed callbacks, through the test
+// host and the scripted modem.
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <cstring>
+#include <future>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "fake_host.h"
+#include "modem_control.h"
+#include "ril_core.h"
+#include "ril_queue.h"
+#include "scripted_modem.h"
+#include "vril_request_ids.h"
+
+using namespace testkit;
+
+namespace {
+
+// Runs `fn` on a thread that belongs to `modemId`, as the library's own
+// threads do before they touch per-modem state.
+template <typename Fn>
+void OnModemThread(int32_t modemId, Fn fn)
+{
+    std::thread([&] {
+        SetOstrelModemId(modemId);
+        fn();
+    }).join();
+}
+
+void SetRadio(int32_t modemId, VrilRadioState state)
+{
+    OnModemThread(modemId, [state] { SetRadioState(state); });
+}
+
+void WaitStarted(FakeHost &host, int modems)
+{
+    for (int m = 0; m < modems; m++) {
+        ASSERT_TRUE(host.Log().WaitLog("[SocModemPowerOn] m" + std::to_string(m) + " success"));
+    }
+}
+
+// A gate a timed callback waits on, so that a test can hold a channel busy.
+struct Gate {
+    std::mutex mutex;
+    std::condition_variable cond;
+    bool open = false;
+    bool entered = false;
+    void Enter()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        entered = true;
+        cond.notify_all();
+        cond.wait(lock, [this] { return open; });
+    }
+    void WaitEntered()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        cond.wait(lock, [this] { return entered; });
+    }
+    void Open()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        open = true;
+        cond.notify_all();
+    }
+};
+
+void GateCallback(void *param)
+{
+    static_cast<Gate *>(param)->Enter();
+}
+
+// Holds `channel` of `modemId` busy until the gate opens.
+void HoldChannel(int32_t modemId, int32_t channel, Gate &gate)
+{
+    OnModemThread(modemId, [&] { RequestAsyncTimedCallback(GateCallback, &gate, nullptr, channel); });
+    gate.WaitEntered();
+}
+
+struct RefusalCase {
+    const char *name;
+    int modemState;          // host's modem-state word
+    int radioState;          // -1: leave as start-up left it (unavailable)
+    int32_t requestId;
+    int32_t modemId;
+    size_t dataLen;
+    int32_t error;
+    const char *log;         // expected log text, empty for none
+};
+
+class Refusal : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(Refusal, IsAnsweredAtAdmission)
+{
+    const RefusalCase &c = GetParam();
+    ScriptedModem modem;
+    FakeHost host;
+    ASSERT_NE(host.Start(), nullptr);
+    WaitStarted(host, 1);
+    if (c.radioState >= 0) {
+        SetRadio(0, static_cast<VrilRadioState>(c.radioState));
+    }
+    host.SetModemState(c.modemState);
+    uint8_t payload[8] = { 1 };
+    void *token = host.Request(c.requestId, c.dataLen > 0 ? payload : nullptr, c.dataLen, c.modemId);
+    auto done = host.WaitCompletion(token);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->error, c.error);
+    // A refusal at admission is answered on the host's own thread.
+    EXPECT_TRUE(pthread_equal(done->thread.id, pthread_self()));
+    if (strlen(c.log) > 0) {
+        EXPECT_TRUE(host.Log().HasLog(c.log)) << c.log;
+    }
+    EXPECT_TRUE(host.Faults().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Refusal, ::testing::Values(
+    RefusalCase { "resetting", 1, 3, VRIL_REQUEST_SIGNAL_STRENGTH, 0, 0, VRIL_E_RADIO_NOT_AVAILABLE,
+        "m0 ostrel-ril resetting, ignore all request" },
+    RefusalCase { "prepareReset", 2, 3, VRIL_REQUEST_SIGNAL_STRENGTH, 0, 0, VRIL_E_RADIO_NOT_AVAILABLE,
+        "m0 ril prepare to reset, ignore all request" },
+    RefusalCase { "radioUnavailable", 0, -1, VRIL_REQUEST_SIGNAL_STRENGTH, 0, 0, VRIL_E_RADIO_NOT_AVAILABLE,
+        "m0, request[19] \"SIGNAL_STRENGTH\" failed, VRIL_RADIO_STATE_UNAVAILABLE" },
+    RefusalCase { "radioOffOutsideList", 0, 0, VRIL_REQUEST_SETUP_DATA_CALL, 0, 0, VRIL_E_RADIO_NOT_AVAILABLE,
+        "m0, request[27] \"SETUP_DATA_CALL\" not allowed, g_radioOffCmdTab" },
+    RefusalCase { "noRow", 0, 3, VRIL_REQUEST_STK_GET_PROFILE, 0, 0, VRIL_E_REQUEST_NOT_SUPPORTED,
+        "m0 request[67] \"STK_GET_PROFILE\" not support" },
+    RefusalCase { "modemOutOfRange", 0, 3, VRIL_REQUEST_SIGNAL_STRENGTH, 3, 0, VRIL_E_INVALID_ARGUMENTS, "" },
+    RefusalCase { "negativeModem", 0, 3, VRIL_REQUEST_SIGNAL_STRENGTH, -1, 0, VRIL_E_INVALID_ARGUMENTS, "" },
+    RefusalCase { "allowDataWithoutLength", 0, 3, VRIL_REQUEST_ALLOW_DATA, 0, 0, VRIL_E_INVALID_ARGUMENTS, "" }),
+    [](const ::testing::TestParamInfo<RefusalCase> &info) { return std::string(info.param.name); });
+
+TEST(Admission, RequestWithoutHandlerIsAnsweredByItsChannelThread)
+{
+    ScriptedModem modem;
+    FakeHost host;
+    ASSERT_NE(host.Start(), nullptr);
+    WaitStarted(host, 1);
+    SetRadio(0, VRIL_RADIO_STATE_SIM_LOCKED_OR_ABSENT);
+    struct Routed {
+        int32_t id;
+        const char *thread;
+    };
+    // 603 has a row without handler; 61 and 138 are answered by the dispatch itself.
+    const Routed cases[] = {
+        { VRIL_REQUEST_RESERVED_603, "ostrel_m0_c0" },
+        { VRIL_REQUEST_SCREEN_STATE, "ostrel_m0_c0" },
+        { VRIL_REQUEST_RESERVED_138, "ostrel_m0_c0" },
+        { VRIL_REQUEST_SIM_TRANSMIT_APDU_BASIC, "ostrel_m0_c2" },
+        { VRIL_REQUEST_VOICE_REGISTRATION_STATE, "ostrel_m0_c3" },
+    };
+    for (const Routed &c : cases) {
+        void *token = host.Request(c.id, nullptr, 0, 0);
+        auto done = host.WaitCompletion(token);
+        ASSERT_TRUE(done) << c.id;
+        EXPECT_EQ(done->thread.name, c.thread) << c.id;
+        bool answeredHere = c.id == VRIL_REQUEST_SCREEN_STATE || c.id == VRIL_REQUEST_RESERVED_138;
+        EXPECT_EQ(done->error, answeredHere ? VRIL_E_SUCCESS : VRIL_E_REQUEST_NOT_SUPPORTED) << c.id;
+    }
+    EXPECT_TRUE(host.Faults().empty());
+}
+
+TEST(Admission, UnsolicitedFilterSetsScreenStateAndIsQueued)
+{
+    ScriptedModem modem;
+    FakeHost host;
+    ASSERT_NE(host.Start(), nullptr);
+    WaitStarted(host, 1);
+    SetRadio(0, VRIL_RADIO_STATE_SIM_LOCKED_OR_ABSENT);
+    struct FilterCase {
+        int32_t filter;
+        size_t len;
+        int32_t screen;
+    };
+    const FilterCase cases[] = { { 30, 4, 0 }, { 1, 4, 1 }, { 0, 4, 0 }, { 7, 4, 1 }, { 6, 2, 1 } };
+    for (const FilterCase &c : cases) {
+        void *token = host.Request(VRIL_REQUEST_SET_UNSOLICITED_RESPONSE_FILTER, &c.filter, c.len, 0);
+        auto done = host.WaitCompletion(token);
+        ASSERT_TRUE(done);
+        EXPECT_EQ(done->thread.name, "ostrel_m0_c0");
+        int32_t screen = -1;
+        OnModemThread(0, [&] { screen = GetScreenState(); });
+        EXPECT_EQ(screen, c.screen) << c.filter << "/" << c.len;
+    }
+}
+
+namespace order {
+std::mutex mutex;
+std::vector<std::string> events;
+void Record(void *param)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    char name[32] = {0};
+    pthread_getname_np(pthread_self(), name, sizeof(name));
+    events.push_back(std::string(static_cast<const char *>(param)) + "@" + name);
+}
+} // namespace order
+
+TEST(Admission, TimedCallbacksRunOnTheirChannelInOrderWithRequests)
+{
+    ScriptedModem modem;
+    FakeHost host;
+    ASSERT_NE(host.Start(), nullptr);
+    WaitStarted(host, 1);
+    SetRadio(0, VRIL_RADIO_STATE_SIM_LOCKED_OR_ABSENT);
+    Gate gate;
+    HoldChannel(0, 2, gate);
+    // While channel 2 is held: a request, a callback, a request, all for channel 2.
+    void *first = host.Request(VRIL_REQUEST_SIM_TRANSMIT_APDU_BASIC, nullptr, 0, 0);
+    OnModemThread(0, [] { RequestAsyncTimedCallback(order::Record, const_cast<char *>("callback"), nullptr, 2); });
+    ASSERT_TRUE(host.WaitTimersIdle());
+    void *second = host.Request(VRIL_REQUEST_SIM_OPEN_CHANNEL, nullptr, 0, 0);
+    EXPECT_FALSE(host.FindCompletion(first));
+    gate.Open();
+    auto a = host.WaitCompletion(first);
+    auto b = host.WaitCompletion(second);
+    ASSERT_TRUE(a && b);
+    std::lock_guard<std::mutex> lock(order::mutex);
+    ASSERT_EQ(order::events.size(), 1u);
+    EXPECT_EQ(order::events[0], "callback@ostrel_m0_c2");
+    EXPECT_EQ(a->thread.name, "ostrel_m0_c2");
+    EXPECT_EQ(b->thread.name, "ostrel_m0_c2");
+    EXPECT_LT(a->seq, b->seq);
+}
+
+TEST(Admission, StoppedChannelsAnswerQueuedAndLaterRequests)
+{
+    ScriptedModem modem;
+    FakeHost host;
+    ASSERT_NE(host.Start(), nullptr);
+    WaitStarted(host, 1);
+    SetRadio(0, VRIL_RADIO_STATE_SIM_LOCKED_OR_ABSENT);
+    Gate gate;
+    HoldChannel(0, 2, gate);
+    std::vector<void *> queued;
+    for (int i = 0; i < 3; i++) {
+        queued.push_back(host.Request(VRIL_REQUEST_SIM_TRANSMIT_APDU_BASIC, nullptr, 0, 0));
+    }
+    // Stopping while channel 2 runs an item: the idle channels drain at once,
+    // channel 2 answers what is queued behind its item once that item ends.
+    OnModemThread(0, [] { AsyncCmdDeinit(); });
+    ASSERT_TRUE(host.Log().WaitLog("[RequestProcessHandle] CmdLoop[0] cmdloop exit"));
+    gate.Open();
+    for (void *token : queued) {
+        auto done = host.WaitCompletion(token);
+        ASSERT_TRUE(done);
+        EXPECT_EQ(done->error, VRIL_E_RADIO_NOT_AVAILABLE);
+    }
+    // A request for a stopped channel is answered, and its token stays the host's.
+    void *late = host.Request(VRIL_REQUEST_SIM_OPEN_CHANNEL, nullptr, 0, 0);
+    auto done = host.WaitCompletion(late);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->error, VRIL_E_RADIO_NOT_AVAILABLE);
+    EXPECT_TRUE(host.Log().HasLog("Async command has not been initilized"));
+    EXPECT_TRUE(host.Faults().empty());
+}
+
+TEST(Admission, NetworkSearchHoldsChannelOneOnlyWhileItRuns)
+{
+    ScriptedModem modem({ .modems = 1, .sixChannels = true });
+    FakeHost host;
+    ASSERT_NE(host.Start(), nullptr);
+    WaitStarted(host, 1);
+    SetRadio(0, VRIL_RADIO_STATE_SIM_LOCKED_OR_ABSENT);
+    Gate gate;
+    HoldChannel(0, 1, gate);
+    void *search = host.Request(VRIL_REQUEST_QUERY_AVAILABLE_NETWORKS, nullptr, 0, 0);
+    // Channel 1 is busy with the search: a channel-1 request goes to channel 0,
+    // except manual selection, which joins the search's channel.
+    void *ussd = host.Request(VRIL_REQUEST_SEND_USSD, nullptr, 0, 0);
+    auto moved = host.WaitCompletion(ussd);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->thread.name, "ostrel_m0_c0");
+    void *manual = host.Request(VRIL_REQUEST_SET_NETWORK_SELECTION_MANUAL, nullptr, 0, 0);
+    gate.Open();
+    auto searched = host.WaitCompletion(search);
+    ASSERT_TRUE(searched);
+    EXPECT_EQ(searched->thread.name, "ostrel_m0_c1");
+    auto selected = host.WaitCompletion(manual);
+    ASSERT_TRUE(selected);
+    EXPECT_EQ(selected->thread.name, "ostrel_m0_c1");
+    // The search has ended (answered not supported here): channel 1 is free again.
+    void *after = host.Request(VRIL_REQUEST_SEND_USSD, nullptr, 0, 0);
+    auto back = host.WaitCompletion(after);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->thread.name, "ostrel_m0_c1");
+}
+
+} // namespace

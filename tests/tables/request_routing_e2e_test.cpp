@@ -1,0 +1,117 @@
+// Every routed request id of a layout, sent through the host entry with the
+// radio on, is answered by the command thread of the channel its row names
+// (or that admission picks for it). Requests whose row has no handler yet
+// come back "not supported" from that thread.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "at_channel.h"
+#include "fake_host.h"
+#include "modem_control.h"
+#include "request_tables.h"
+#include "ril_core.h"
+#include "scripted_modem.h"
+#include "vril_request_ids.h"
+#include "vril_types.h"
+
+namespace {
+
+struct Route {
+    int32_t id;
+    int32_t channel;
+    bool unsupported; // no handler and not served before the lookup
+};
+
+bool ServedBeforeLookup(int32_t id)
+{
+    return id == VRIL_REQUEST_VOICE_REGISTRATION_STATE || id == VRIL_REQUEST_DATA_REGISTRATION_STATE ||
+        id == VRIL_REQUEST_SCREEN_STATE || id == VRIL_REQUEST_RESERVED_138 || id == VRIL_REQUEST_ALLOW_DATA;
+}
+
+// The table's channel, except where admission chooses the channel itself.
+std::vector<Route> RoutesOf(bool six)
+{
+    const RequestCmdEntry *table = six ? GetRequestCmd6AtChanTbl() : GetRequestCmd4AtChanTbl();
+    int32_t count = six ? GetRequestCmd6AtChanTblSize() : GetRequestCmd4AtChanTblSize();
+    std::vector<Route> routes;
+    Route manualSearch {};
+    bool hasManualSearch = false;
+    for (int32_t i = 0; i < count; ++i) {
+        Route route { table[i].requestId, table[i].channel,
+            table[i].handler == nullptr && !ServedBeforeLookup(table[i].requestId) };
+        // The preferred network type goes to channel 0 of a four-channel
+        // modem unless fast SIM-slot switching is on (it is off here).
+        if (!six && (route.id == VRIL_REQUEST_SET_PREFERRED_NETWORK_TYPE ||
+            route.id == VRIL_REQUEST_SET_PREFERRED_NETWORK_TYPE_ALT)) {
+            route.channel = 0;
+        }
+        // The network search marks channel 1 busy until it has been
+        // answered, which sends other channel-1 requests to channel 0: last.
+        if (six && route.id == VRIL_REQUEST_QUERY_AVAILABLE_NETWORKS) {
+            manualSearch = route;
+            hasManualSearch = true;
+            continue;
+        }
+        routes.push_back(route);
+    }
+    // ALLOW_DATA has a row on four channels only; six channels queue it on channel 1.
+    if (six) {
+        routes.push_back({ VRIL_REQUEST_ALLOW_DATA, 1, false });
+    }
+    if (hasManualSearch) {
+        routes.push_back(manualSearch);
+    }
+    return routes;
+}
+
+void RunEveryRoute(bool six)
+{
+    testkit::ModemOptions options;
+    options.modems = 1;
+    options.sixChannels = six;
+    testkit::ScriptedModem modem(options);
+    testkit::FakeHost host;
+    ASSERT_NE(host.Start(), nullptr);
+    // Every command thread of the modem is running once the main thread has passed the start barrier.
+    ASSERT_TRUE(host.Log().WaitLog("[SocModemPowerOn] m0 success").has_value());
+    ASSERT_EQ(IsSupportSixAtChan(), six);
+
+    SetOstrelModemId(0);
+    SetRadioState(VRIL_RADIO_STATE_SIM_LOCKED_OR_ABSENT);
+    ASSERT_EQ(CurrentStateWithModemId(0), VRIL_RADIO_STATE_SIM_LOCKED_OR_ABSENT);
+
+    std::vector<Route> routes = RoutesOf(six);
+    ASSERT_EQ(routes.size(), six ? 318u : 316u);
+    for (const Route &route : routes) {
+        SCOPED_TRACE("request " + std::to_string(route.id));
+        // ALLOW_DATA carries its one-byte flag; the others go without data.
+        const uint8_t allow[1] = { 1 };
+        bool withData = route.id == VRIL_REQUEST_ALLOW_DATA;
+        void *token = host.Request(route.id, withData ? allow : nullptr, withData ? sizeof(allow) : 0, 0);
+        std::optional<testkit::Completion> done = host.WaitCompletion(token);
+        ASSERT_TRUE(done.has_value());
+        EXPECT_EQ(done->thread.name, "ostrel_m0_c" + std::to_string(route.channel))
+            << testkit::VrilErrorName(done->error);
+        if (route.unsupported) {
+            EXPECT_EQ(done->error, VRIL_E_REQUEST_NOT_SUPPORTED) << testkit::VrilErrorName(done->error);
+        }
+        if (route.id == VRIL_REQUEST_SCREEN_STATE || route.id == VRIL_REQUEST_RESERVED_138) {
+            EXPECT_EQ(done->error, VRIL_E_SUCCESS) << testkit::VrilErrorName(done->error);
+        }
+    }
+    EXPECT_TRUE(host.Faults().empty());
+}
+
+} // namespace
+
+TEST(RequestRouting, EveryRoutedIdIsAnsweredOnItsChannelWithFourChannels)
+{
+    RunEveryRoute(false);
+}
+
+TEST(RequestRouting, EveryRoutedIdIsAnsweredOnItsChannelWithSixChannels)
+{
+    RunEveryRoute(true);
+}

@@ -1,0 +1,109 @@
+// The shared library shows the host one symbol: its entry point.
+#include <gtest/gtest.h>
+
+#include <elf.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct DynamicSymbol {
+    std::string name;
+    unsigned type;
+    unsigned binding;
+};
+
+// Defined global and weak symbols of the dynamic symbol table; empty names
+// and section or file symbols are left out.
+bool ReadDefinedDynamicSymbols(const char *path, std::vector<DynamicSymbol> &out, std::string &error)
+{
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = std::string("cannot open ") + path;
+        return false;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || st.st_size < static_cast<off_t>(sizeof(Elf64_Ehdr))) {
+        close(fd);
+        error = "not an ELF file";
+        return false;
+    }
+    size_t size = static_cast<size_t>(st.st_size);
+    void *map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    close(fd);
+    if (map == MAP_FAILED) {
+        error = "mmap failed";
+        return false;
+    }
+    const auto *base = static_cast<const uint8_t *>(map);
+    const auto *ehdr = reinterpret_cast<const Elf64_Ehdr *>(base);
+    bool ok = std::memcmp(ehdr->e_ident, ELFMAG, SELFMAG) == 0 && ehdr->e_ident[EI_CLASS] == ELFCLASS64 &&
+        ehdr->e_shoff + static_cast<size_t>(ehdr->e_shnum) * sizeof(Elf64_Shdr) <= size;
+    if (!ok) {
+        munmap(map, size);
+        error = "not a 64-bit ELF file";
+        return false;
+    }
+    const auto *sections = reinterpret_cast<const Elf64_Shdr *>(base + ehdr->e_shoff);
+    bool found = false;
+    for (unsigned i = 0; i < ehdr->e_shnum; ++i) {
+        if (sections[i].sh_type != SHT_DYNSYM || sections[i].sh_link >= ehdr->e_shnum) {
+            continue;
+        }
+        const Elf64_Shdr &symtab = sections[i];
+        const Elf64_Shdr &strtab = sections[symtab.sh_link];
+        if (symtab.sh_offset + symtab.sh_size > size || strtab.sh_offset + strtab.sh_size > size) {
+            break;
+        }
+        found = true;
+        const auto *symbols = reinterpret_cast<const Elf64_Sym *>(base + symtab.sh_offset);
+        const char *names = reinterpret_cast<const char *>(base + strtab.sh_offset);
+        for (size_t k = 0; k < symtab.sh_size / sizeof(Elf64_Sym); ++k) {
+            const Elf64_Sym &sym = symbols[k];
+            unsigned binding = ELF64_ST_BIND(sym.st_info);
+            unsigned type = ELF64_ST_TYPE(sym.st_info);
+            if (sym.st_shndx == SHN_UNDEF || (binding != STB_GLOBAL && binding != STB_WEAK) ||
+                type == STT_SECTION || type == STT_FILE || sym.st_name >= strtab.sh_size) {
+                continue;
+            }
+            std::string name(names + sym.st_name);
+            if (!name.empty()) {
+                out.push_back({name, type, binding});
+            }
+        }
+    }
+    munmap(map, size);
+    if (!found) {
+        error = "no dynamic symbol table";
+    }
+    return found;
+}
+
+} // namespace
+
+TEST(Exports, SharedLibraryExportsOnlyRilInitVed)
+{
+    std::vector<DynamicSymbol> symbols;
+    std::string error;
+    ASSERT_TRUE(ReadDefinedDynamicSymbols(RIL_LIBRARY_PATH, symbols, error)) << error;
+    // Symbols the linker defines in every shared object.
+    const std::set<std::string> linkerDefined = {"_init", "_fini", "_edata", "_end", "__bss_start"};
+    bool entry = false;
+    for (const auto &symbol : symbols) {
+        if (symbol.name == "RilInitVed") {
+            entry = true;
+            EXPECT_EQ(symbol.type, static_cast<unsigned>(STT_FUNC));
+            EXPECT_EQ(symbol.binding, static_cast<unsigned>(STB_GLOBAL));
+            continue;
+        }
+        EXPECT_TRUE(linkerDefined.count(symbol.name) != 0) << "exported: " << symbol.name;
+    }
+    EXPECT_TRUE(entry) << "RilInitVed is not exported";
+}
