@@ -210,12 +210,14 @@ void CloseAtContext(AtContext *ac)
         CloseContextFdLocked(ac);
         pthread_cond_broadcast(&ac->commandCond);
     }
-    ADP_LogPrint(ADP_LOG_INFO, TAG_CHAN, "[%s] m%d_%d> at close", __func__, ac->modemId, ac->channel);
-    if (IsValidIndex(ac->modemId, ac->channel)) {
-        g_channelFd.fd[ac->modemId][ac->channel].store(-1, std::memory_order_relaxed);
+    int32_t modemId = ac->modemId;
+    int32_t channel = ac->channel;
+    if (IsValidIndex(modemId, channel)) {
+        g_channelFd.fd[modemId][channel].store(-1, std::memory_order_relaxed);
     }
     WakeReader();
     ReleaseAtContext(ac);
+    ADP_LogPrint(ADP_LOG_INFO, TAG_CHAN, "[%s] m%d_%d> at close", __func__, modemId, channel);
 }
 
 // A thread that ends with its context still set closes it.
@@ -413,7 +415,10 @@ void DropChannel(WatchedChannel &watched)
 {
     if (watched.active) {
         watched.active = false;
+        int32_t modemId = watched.ac->modemId;
+        int32_t channel = watched.ac->channel;
         ReleaseAtContext(watched.ac);
+        ADP_LogPrint(ADP_LOG_DEBUG, TAG_CHAN, "[%s] m%d c%d no longer read", __func__, modemId, channel);
     }
 }
 
@@ -825,8 +830,8 @@ void *CmdLoop(void *radioInfo)
     RequestProcessHandle(channel);
 
     ADP_LogPrint(ADP_LOG_INFO, TAG_CHAN, "[%s] CmdLoop[%d] Stop", __func__, channel);
-    CloseAtPort();
     FreeDevicePath(info);
+    CloseAtPort();
     return nullptr;
 }
 

@@ -161,7 +161,7 @@ void Usage()
         "  --six          six AT channels per modem instead of four\n"
         "  --listen-only  modem 0's listen-only channel\n"
         "  --modem M      modem the requests go to (0)\n"
-        "  --wait S       seconds to wait for the completions, or to watch the start-up (5)\n"
+        "  --wait S       seconds to wait for the modems to come up, and then for the completions (5)\n"
         "  --log FILE     keep the library's log in FILE (default: discarded)\n"
         "  REQUEST        an id or a name, e.g. 23:1 or RADIO_POWER:1, GET_IMEI, 19\n");
 }
@@ -255,7 +255,28 @@ int Run(const Options &options, const std::vector<PlannedRequest> &requests)
     // Every modem reports its protocol stack ready; the line waits in the
     // terminal until the library reads its channel 0.
     for (int m = 0; m < options.modems; ++m) {
-        modem.Inject(m, 0, "^PSINIT: 1");
+        modem.InjectReady(m);
+    }
+
+    // Requests wait until each modem has left the unavailable state (its
+    // AT initialisation has run), or for the waiting time.
+    auto deadline = std::chrono::seconds(options.waitSeconds);
+    auto up = [&](int m) { return callbacks->CurrentStateEx(m) != VRIL_RADIO_STATE_UNAVAILABLE; };
+    bool ready = host.WaitUntil(
+        [&](const auto &, const auto &) {
+            for (int m = 0; m < options.modems; ++m) {
+                if (!up(m)) {
+                    return false;
+                }
+            }
+            return true;
+        },
+        deadline);
+    for (int m = 0; m < options.modems; ++m) {
+        Print("m%d   radio state %d%s", m, callbacks->CurrentStateEx(m), up(m) ? "" : " (still unavailable)");
+    }
+    if (!ready && requests.empty()) {
+        return 1;
     }
 
     std::vector<void *> tokens;
@@ -271,11 +292,7 @@ int Run(const Options &options, const std::vector<PlannedRequest> &requests)
             options.targetModem));
     }
 
-    auto deadline = std::chrono::seconds(options.waitSeconds);
-    if (tokens.empty()) {
-        // Nothing to wait for: watch the start-up for the whole time.
-        host.WaitUntil([](const auto &, const auto &) { return false; }, deadline);
-    } else {
+    if (!tokens.empty()) {
         host.WaitUntil(
             [&](const std::vector<testkit::Completion> &completions, const std::vector<testkit::Report> &) {
                 size_t done = 0;

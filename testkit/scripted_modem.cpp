@@ -232,11 +232,13 @@ bool ScriptedModem::IsDeviceOpenedByOthers(int modem, int channel) const
     return holders > 0;
 }
 
-void ScriptedModem::SetParam(const std::string &key, const std::string &value)
+bool ScriptedModem::SetParam(const std::string &key, const std::string &value)
 {
     if (SetParameter(key.c_str(), value.c_str()) != 0) {
         std::fprintf(stderr, "ScriptedModem: SetParameter(%s, %s) refused\n", key.c_str(), value.c_str());
+        return false;
     }
+    return true;
 }
 
 int ScriptedModem::AddRule(Rule rule)
@@ -382,6 +384,8 @@ void ScriptedModem::InjectRaw(int modem, int channel, std::string_view bytes)
     }
     Write(*pty, bytes);
 }
+
+void ScriptedModem::InjectReady(int modem) { Inject(modem, 0, "^PSINIT: 1"); }
 
 void ScriptedModem::InjectSms(int modem, int channel, std::string_view header, std::string_view pdu)
 {

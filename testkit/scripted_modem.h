@@ -100,8 +100,9 @@ public:
     // refers to the channel's terminal (the library has opened it).
     bool IsDeviceOpenedByOthers(int modem, int channel) const;
 
-    // Sets a system parameter; call it before the library starts.
-    void SetParam(const std::string &key, const std::string &value);
+    // Sets a system parameter; call it before the library starts. False
+    // (and a message) when the store refuses it, e.g. a value too long.
+    bool SetParam(const std::string &key, const std::string &value);
 
     // Rules are tried in the order they were added; the first match answers.
     // A command that no rule matches is answered "OK".
@@ -119,11 +120,15 @@ public:
     void Inject(int modem, int channel, std::string_view text);
     // Exactly these bytes (split reads, prompts, garbage).
     void InjectRaw(int modem, int channel, std::string_view bytes);
+    // The modem's report that its protocol stack is up ("^PSINIT: 1" on
+    // channel 0), which its AT initialisation waits for.
+    void InjectReady(int modem);
     // An SMS notification: header line, then PDU line.
     void InjectSms(int modem, int channel, std::string_view header, std::string_view pdu);
 
     // Waits for the first command at or after record `from` that begins
-    // with `prefix` (on that modem/channel; -1 any).
+    // with `prefix` (on that modem/channel; -1 any). The record is a copy:
+    // a prompted command's PDU may still be arriving (see WaitPdu).
     std::optional<Command> WaitCommand(std::string_view prefix, int modem = -1, int channel = -1, size_t from = 0);
     std::optional<Command> WaitCommandRegex(const std::string &pattern, int modem = -1, int channel = -1,
         size_t from = 0);

@@ -2,6 +2,9 @@
 // host and the scripted modem.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <condition_variable>
 #include <cstring>
 #include <future>
@@ -10,12 +13,14 @@
 #include <thread>
 #include <vector>
 
+#include "at_engine_testing.h"
 #include "fake_host.h"
 #include "modem_control.h"
 #include "ril_core.h"
 #include "ril_queue.h"
 #include "scripted_modem.h"
 #include "vril_request_ids.h"
+#include "vril_unsol_ids.h"
 
 using namespace testkit;
 
@@ -92,6 +97,11 @@ struct RefusalCase {
     int32_t error;
     const char *log;         // expected log text, empty for none
 };
+
+void PrintTo(const RefusalCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class Refusal : public ::testing::TestWithParam<RefusalCase> {};
 
@@ -289,6 +299,34 @@ TEST(Admission, NetworkSearchHoldsChannelOneOnlyWhileItRuns)
     auto back = host.WaitCompletion(after);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->thread.name, "ostrel_m0_c1");
+}
+
+TEST(Admission, DeviceThatNeverOpensStillLetsTheStartFinish)
+{
+    ScriptedModem modem;
+    // Channel 2's device is missing: its thread gives up, reports the port
+    // fault, still arrives at the barrier and answers what is queued for it.
+    ASSERT_EQ(unlink(modem.DevicePath(0, 2).c_str()), 0);
+    SetCmdLoopOpenRetryForTest(2, 10);
+    FakeHost host;
+    ASSERT_NE(host.Start(), nullptr);
+    WaitStarted(host, 1);
+    auto fault = host.WaitReport(VRIL_UNSOL_EXT_RIL_ZQD_IND, 0);
+    ASSERT_TRUE(fault);
+    ASSERT_EQ(fault->bytes.size(), 88u);
+    std::vector<int32_t> words = fault->Ints();
+    const std::vector<int32_t> head = { 13, 5, 0, 0, 2, 10, ENOENT };
+    EXPECT_EQ(std::vector<int32_t>(words.begin(), words.begin() + 7), head);
+    EXPECT_TRUE(host.Log().HasLog("CmdLoop[2], Wait at port timeout, reset"));
+    SetRadio(0, VRIL_RADIO_STATE_SIM_LOCKED_OR_ABSENT);
+    void *lost = host.Request(VRIL_REQUEST_SIM_TRANSMIT_APDU_BASIC, nullptr, 0, 0);
+    auto refused = host.WaitCompletion(lost);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->error, VRIL_E_RADIO_NOT_AVAILABLE);
+    void *served = host.Request(VRIL_REQUEST_RESERVED_603, nullptr, 0, 0);
+    auto answered = host.WaitCompletion(served);
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(answered->thread.name, "ostrel_m0_c0");
 }
 
 } // namespace

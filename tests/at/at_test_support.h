@@ -173,6 +173,20 @@ public:
         return received_;
     }
 
+    // Answers every command line (up to its carriage return) with what
+    // `respond` gives, on the modem's thread; empty: no answer.
+    using Responder = std::function<std::string(const std::string &command)>;
+    void SetResponder(Responder respond)
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        respond_ = std::move(respond);
+        answered_ = received_.size();
+    }
+    static Responder AnswerOk()
+    {
+        return [](const std::string &) { return std::string("\r\nOK\r\n"); };
+    }
+
     // Closes the modem end: the engine's side sees a hang-up.
     void HangUp()
     {
@@ -211,9 +225,20 @@ private:
             if (n <= 0) {
                 continue;
             }
-            std::lock_guard<std::mutex> data(mutex_);
-            received_.append(buffer, static_cast<size_t>(n));
-            cond_.notify_all();
+            std::string reply;
+            {
+                std::lock_guard<std::mutex> data(mutex_);
+                received_.append(buffer, static_cast<size_t>(n));
+                size_t end;
+                while (respond_ && (end = received_.find('\r', answered_)) != std::string::npos) {
+                    reply += respond_(received_.substr(answered_, end - answered_));
+                    answered_ = end + 1;
+                }
+                cond_.notify_all();
+            }
+            if (!reply.empty()) {
+                WriteAll(fd, reply);
+            }
         }
     }
 
@@ -223,6 +248,8 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable cond_;
     std::string received_;
+    Responder respond_;
+    size_t answered_ = 0;
     std::thread reader_;
 };
 

@@ -10,11 +10,17 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "fake_host.h"
 #include "log_watcher.h"
+#include "modem_control.h"
+#include "ril_core.h"
+#include "ril_queue.h"
+#include "scripted_modem.h"
 #include "request_data_copy.h"
 #include "request_payloads.h"
 
@@ -771,3 +777,47 @@ TEST(RequestDataCopy, PayloadAboveTheAllocationLimitIsRefused)
 }
 
 } // namespace
+
+// Through the real queues: the host's payload is freed the moment OnRequest
+// returns, every request is answered (no handler is built for these ids yet,
+// so from its channel's thread) or drained when the channels stop, and
+// LeakSanitizer finds no copy left behind at exit.
+TEST(RequestDataCopy, CopiesThroughTheQueuesAreReleasedAnsweredOrDrained)
+{
+    testkit::ScriptedModem modem({ .modems = 1, .sixChannels = true });
+    testkit::FakeHost host;
+    ASSERT_NE(host.Start(), nullptr);
+    ASSERT_TRUE(host.Log().WaitLog("[SocModemPowerOn] m0 success"));
+    std::thread([] {
+        SetOstrelModemId(0);
+        SetRadioState(VRIL_RADIO_STATE_SIM_LOCKED_OR_ABSENT);
+    }).join();
+    std::vector<void *> tokens;
+    for (int round = 0; round < 1000; ++round) {
+        for (const CopyCase &c : kCases) {
+            HostPayload payload;
+            c.build(payload);
+            const size_t dataLen = payload.Size();
+            tokens.push_back(host.Request(c.requestId, payload.Lend(dataLen), dataLen, 0));
+            payload.Release();
+        }
+        if (round == 900) {
+            // The rest is refused or drained by the stopping channels.
+            std::thread([] {
+                SetOstrelModemId(0);
+                AsyncCmdDeinit();
+            }).join();
+        }
+    }
+    size_t answered = 0;
+    for (void *token : tokens) {
+        auto done = host.WaitCompletion(token);
+        ASSERT_TRUE(done);
+        EXPECT_TRUE(done->error == VRIL_E_REQUEST_NOT_SUPPORTED || done->error == VRIL_E_RADIO_NOT_AVAILABLE ||
+            done->error == VRIL_E_SUCCESS || done->error == VRIL_E_GENERIC_FAILURE ||
+            done->error == VRIL_E_INVALID_ARGUMENTS) << done->error;
+        answered++;
+    }
+    EXPECT_EQ(answered, tokens.size());
+    EXPECT_TRUE(host.Faults().empty());
+}

@@ -48,6 +48,11 @@ struct ModemCountCase {
     int modems;
 };
 
+void PrintTo(const ModemCountCase &c, std::ostream *os)
+{
+    *os << '"' << c.value << '"';
+}
+
 class ModemCount : public ::testing::TestWithParam<ModemCountCase> {};
 
 TEST_P(ModemCount, ParameterGivesModems)
@@ -84,6 +89,11 @@ struct LayoutCase {
     bool six;
     bool listenOnly;
 };
+
+void PrintTo(const LayoutCase &c, std::ostream *os)
+{
+    *os << c.modems << (c.six ? " six" : " four") << (c.listenOnly ? " listen-only" : "");
+}
 
 class ChannelDevices : public ::testing::TestWithParam<LayoutCase> {};
 
@@ -127,9 +137,11 @@ TEST_P(ChannelDevices, EveryChannelOfTheLayoutIsOpened)
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, ChannelDevices,
+    // The listen-only channel shares modem 1's first device; on a pseudo-terminal
+    // both readers would split one input queue, so it is exercised with one modem.
     ::testing::Values(LayoutCase { 1, false, false }, LayoutCase { 1, true, false }, LayoutCase { 1, false, true },
-        LayoutCase { 2, false, false }, LayoutCase { 2, true, true }, LayoutCase { 3, false, false },
-        LayoutCase { 3, true, false }, LayoutCase { 3, true, true }),
+        LayoutCase { 1, true, true }, LayoutCase { 2, false, false }, LayoutCase { 2, true, false },
+        LayoutCase { 3, false, false }, LayoutCase { 3, true, false }),
     [](const ::testing::TestParamInfo<LayoutCase> &info) {
         return std::to_string(info.param.modems) + "modems_" + (info.param.six ? "six" : "four") +
             (info.param.listenOnly ? "_listenOnly" : "");

@@ -690,7 +690,7 @@ TEST(RequestTables, SimRequestsMoveFromChannel2To4)
 
 // 20, 21, 61 and 138 are served before the lookup and 603 is not supported:
 // their rows only give the channel, in both layouts and for good.
-TEST(RequestTables, RowsWithoutHandlerByDesign)
+TEST(RequestTables, RowsThatNeverGetAHandler)
 {
     for (const Layout &layout : Layouts()) {
         SCOPED_TRACE(layout.name);
@@ -752,7 +752,7 @@ TEST(RequestTables, AdmissionListsHoldTheExpectedIds)
     }
 }
 
-// Cross checks that the design states about the lists and the tables.
+// How the lists relate to each other and to the routing tables.
 TEST(RequestTables, ListsAgainstEachOtherAndTheTables)
 {
     std::set<int32_t> radioOff(kRadioOff.begin(), kRadioOff.end());

@@ -259,7 +259,7 @@ TEST(UnsolTables, CustPcoInfoIsConsumedAndIgnored)
     EXPECT_TRUE(ProcUnsolMsg("^CUSTPCOINFO: 1,\"cmnet\",\"FF00\",\"0102\"", nullptr, table, GetUnsolTableSize()));
 }
 
-// In the satellite mode "^CEND" and "^ALERT" lines are dropped by design.
+// In the satellite mode "^CEND" and "^ALERT" lines are dropped.
 TEST(UnsolTables, SatelliteRowsWithoutHandlerDropTheirLines)
 {
     const UnsolEntry *table = GetTtsUnsolTableAddr();

@@ -5,8 +5,7 @@
 #include <regex>
 #include <string>
 
-#include "fake_host.h"
-#include "scripted_modem.h"
+#include "testkit_gtest.h"
 
 using testkit::FakeHost;
 using testkit::ScriptedModem;
@@ -27,5 +26,5 @@ TEST(Frame, LibraryOpensItsChannelDevices)
         EXPECT_TRUE(modem.IsDeviceOpenedByOthers(0, channel));
     }
     EXPECT_FALSE(modem.IsDeviceOpenedByOthers(0, 4));
-    EXPECT_TRUE(host.Faults().empty());
+    EXPECT_TRUE(testkit::NoHostFaults(host));
 }

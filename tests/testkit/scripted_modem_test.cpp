@@ -282,7 +282,7 @@ TEST(ScriptedModem, InjectedLinesReachAPlainReader)
     ASSERT_TRUE(channel0.IsOpen());
     ASSERT_TRUE(channel5.IsOpen());
 
-    modem.Inject(0, 0, "^PSINIT: 1");
+    modem.InjectReady(0);
     modem.InjectRaw(0, 0, "\r\n+CRE");
     modem.InjectRaw(0, 0, "G: 1,\"2A3B\",\"0C1D2E3F\",7\r\n");
     // SMS-DELIVER of "How are you?" from +31641600986.
@@ -302,6 +302,8 @@ TEST(ScriptedModem, InjectedLinesReachAPlainReader)
 TEST(ScriptedModem, SetParamReachesTheParameterStore)
 {
     ScriptedModem modem;
-    modem.SetParam("ro.carrier", "wifi-only");
+    EXPECT_TRUE(modem.SetParam("ro.carrier", "wifi-only"));
     EXPECT_EQ(ParamValue("ro.carrier"), "wifi-only");
+    EXPECT_FALSE(modem.SetParam("persist.ril.long", std::string(PARAM_VALUE_LEN_MAX, 'x')));
+    EXPECT_EQ(ParamValue("persist.ril.long"), "");
 }
