@@ -5,6 +5,11 @@
 #include <iterator>
 
 #include "at_channel.h"
+#include "ext_services.h"
+#include "data_services.h"
+#include "modem_capability.h"
+#include "modem_control.h"
+#include "modem_init.h"
 #include "vril_request_ids.h"
 #include "vril_unsol_ids.h"
 
@@ -46,7 +51,7 @@ const RequestCmdEntry g_requestCmdArray4AtChan[] = {
     { VRIL_REQUEST_QUERY_AVAILABLE_NETWORKS, 0, nullptr },
     { VRIL_REQUEST_BASEBAND_VERSION, 0, nullptr },
     { VRIL_REQUEST_QUERY_CLIP, 0, nullptr },
-    { VRIL_REQUEST_DATA_CALL_LIST, 0, nullptr },
+    { VRIL_REQUEST_DATA_CALL_LIST, 0, RequestDataCallList },
     { VRIL_REQUEST_SCREEN_STATE, 0, nullptr },  // served before the lookup
     { VRIL_REQUEST_SET_SUPP_SVC_NOTIFICATION, 0, nullptr },
     { VRIL_REQUEST_WRITE_SMS_TO_SIM, 0, nullptr },
@@ -83,7 +88,7 @@ const RequestCmdEntry g_requestCmdArray4AtChan[] = {
     { VRIL_REQUEST_ALLOW_DATA, 0, nullptr },
     { VRIL_REQUEST_SET_DATA_PROFILE, 0, nullptr },
     { VRIL_REQUEST_RESERVED_138, 0, nullptr },  // served before the lookup
-    { VRIL_REQUEST_SET_UNSOLICITED_RESPONSE_FILTER, 0, nullptr },
+    { VRIL_REQUEST_SET_UNSOLICITED_RESPONSE_FILTER, 0, RequestSetUnsolicitedResponseFilter },
     { VRIL_REQUEST_SET_SIM_CARD_POWER, 0, nullptr },
     { VRIL_REQUEST_START_KEEPALIVE, 0, nullptr },
     { VRIL_REQUEST_STOP_KEEPALIVE, 0, nullptr },
@@ -183,7 +188,7 @@ const RequestCmdEntry g_requestCmdArray4AtChan[] = {
     { VRIL_REQUEST_EXT_GET_NR_SSB_INFO_LIST, 0, nullptr },
     { VRIL_REQUEST_EXT_PROCESS_SMS_ANTI_ATTACK, 0, nullptr },
     { VRIL_REQUEST_EXT_SET_VONR_SWITCH, 0, nullptr },
-    { VRIL_REQUEST_EXT_SEND_LCD_STATE, 0, nullptr },
+    { VRIL_REQUEST_EXT_SEND_LCD_STATE, 0, RequestSendLcdState },
     { VRIL_REQUEST_EXT_HANGUP_ASAP, 0, nullptr },
     // channel 1
     { VRIL_REQUEST_GET_CURRENT_CALLS, 1, nullptr },
@@ -195,7 +200,7 @@ const RequestCmdEntry g_requestCmdArray4AtChan[] = {
     { VRIL_REQUEST_CONFERENCE, 1, nullptr },  // RequestConference
     { VRIL_REQUEST_UDUB, 1, nullptr },  // RequestUdub
     { VRIL_REQUEST_LAST_CALL_FAIL_CAUSE, 1, nullptr },  // RequestLastCsFailCause
-    { VRIL_REQUEST_RADIO_POWER, 1, nullptr },
+    { VRIL_REQUEST_RADIO_POWER, 1, RequestRadioPower },
     { VRIL_REQUEST_DTMF, 1, nullptr },  // RequestDtmf
     { VRIL_REQUEST_SMS_ACKNOWLEDGE, 1, nullptr },
     { VRIL_REQUEST_ANSWER, 1, nullptr },
@@ -205,8 +210,8 @@ const RequestCmdEntry g_requestCmdArray4AtChan[] = {
     { VRIL_REQUEST_SET_MUTE, 1, nullptr },  // RequestSetMute
     { VRIL_REQUEST_GET_MUTE, 1, nullptr },
     { VRIL_REQUEST_LAST_DATA_CALL_FAIL_CAUSE, 1, nullptr },
-    { VRIL_REQUEST_OEM_HOOK_RAW, 1, nullptr },
-    { VRIL_REQUEST_OEM_HOOK_STRINGS, 1, nullptr },
+    { VRIL_REQUEST_OEM_HOOK_RAW, 1, RequestOemHookRaw },
+    { VRIL_REQUEST_OEM_HOOK_STRINGS, 1, RequestOemHookStrings },
     { VRIL_REQUEST_EXPLICIT_CALL_TRANSFER, 1, nullptr },  // RequestExplicitCallTransfer
     { VRIL_REQUEST_SET_PREFERRED_NETWORK_TYPE, 1, nullptr },  // RequestSetPreferredNetworkType
     { VRIL_REQUEST_CDMA_FLASH, 1, nullptr },
@@ -235,7 +240,7 @@ const RequestCmdEntry g_requestCmdArray4AtChan[] = {
     { VRIL_REQUEST_IMS_SET_MUTE, 1, nullptr },  // RequestSetMute
     { VRIL_REQUEST_EXT_GET_ICCID, 1, nullptr },
     { VRIL_REQUEST_IMS_ADD_CONFERENCE_MEMBER, 1, nullptr },
-    { VRIL_REQUEST_EXT_SET_ACTIVE_MODEM_MODE, 1, nullptr },
+    { VRIL_REQUEST_EXT_SET_ACTIVE_MODEM_MODE, 1, RequestSetActiveModemMode },
     { VRIL_REQUEST_IMS_MODIFY_CALL_INITIATE, 1, nullptr },
     { VRIL_REQUEST_IMS_MODIFY_CALL_CONFIRM, 1, nullptr },
     { VRIL_REQUEST_IMS_ENHANCE_CONFERENCE_DIAL, 1, nullptr },
@@ -285,11 +290,11 @@ const RequestCmdEntry g_requestCmdArray4AtChan[] = {
     { VRIL_REQUEST_ZV_SEND_MUTI_CHIP_SESSION_CONFIG, 1, nullptr },
     { VRIL_REQUEST_ZV_SEND_VSIM_DATA_TO_MODEM, 1, nullptr },
     { VRIL_REQUEST_EXT_SET_NR_SA_STATE, 1, nullptr },
-    { VRIL_REQUEST_EXT_SET_RADIO_CFUN_STATE, 1, nullptr },
-    { VRIL_REQUEST_EXT_GET_CFUN_STATE, 1, nullptr },
+    { VRIL_REQUEST_EXT_SET_RADIO_CFUN_STATE, 1, RequestSetRadioCfunState },
+    { VRIL_REQUEST_EXT_GET_CFUN_STATE, 1, RequestGetCfunState },
     { VRIL_REQUEST_SET_SATELLITE_STATUS, 1, nullptr },
     { VRIL_REQUEST_GET_SATELLITE_STATUS, 1, nullptr },
-    { VRIL_REQUEST_SET_POWEROFF_MODE, 1, nullptr },
+    { VRIL_REQUEST_SET_POWEROFF_MODE, 1, RequestSetPowerOffMode },
     // channel 2
     { VRIL_REQUEST_SIM_TRANSMIT_APDU_BASIC, 2, nullptr },
     { VRIL_REQUEST_SIM_OPEN_CHANNEL, 2, nullptr },
@@ -416,10 +421,10 @@ const RequestCmdEntry g_requestCmdArray6AtChan[] = {
     { VRIL_REQUEST_EXT_GET_NR_SSB_INFO_LIST, 0, nullptr },
     { VRIL_REQUEST_EXT_PROCESS_SMS_ANTI_ATTACK, 0, nullptr },
     { VRIL_REQUEST_ZV_GET_RRC_CONNECTION_STATE, 0, nullptr },
-    { VRIL_REQUEST_EXT_SEND_LCD_STATE, 0, nullptr },
+    { VRIL_REQUEST_EXT_SEND_LCD_STATE, 0, RequestSendLcdState },
     { VRIL_REQUEST_EXT_HANGUP_ASAP, 0, nullptr },
     // channel 1
-    { VRIL_REQUEST_RADIO_POWER, 1, nullptr },
+    { VRIL_REQUEST_RADIO_POWER, 1, RequestRadioPower },
     { VRIL_REQUEST_SEND_USSD, 1, nullptr },
     { VRIL_REQUEST_CANCEL_USSD, 1, nullptr },
     { VRIL_REQUEST_GET_CLIR, 1, nullptr },  // RequestGetClir
@@ -435,7 +440,7 @@ const RequestCmdEntry g_requestCmdArray6AtChan[] = {
     { VRIL_REQUEST_SET_NETWORK_SELECTION_MANUAL, 1, nullptr },
     { VRIL_REQUEST_QUERY_AVAILABLE_NETWORKS, 1, nullptr },
     { VRIL_REQUEST_QUERY_CLIP, 1, nullptr },
-    { VRIL_REQUEST_OEM_HOOK_STRINGS, 1, nullptr },
+    { VRIL_REQUEST_OEM_HOOK_STRINGS, 1, RequestOemHookStrings },
     { VRIL_REQUEST_SCREEN_STATE, 1, nullptr },  // served before the lookup
     { VRIL_REQUEST_SET_SUPP_SVC_NOTIFICATION, 1, nullptr },
     { VRIL_REQUEST_SET_BAND_MODE, 1, nullptr },
@@ -447,7 +452,7 @@ const RequestCmdEntry g_requestCmdArray6AtChan[] = {
     { VRIL_REQUEST_SET_INITIAL_ATTACH_APN, 1, nullptr },
     { VRIL_REQUEST_SET_UICC_SUBSCRIPTION, 1, nullptr },
     { VRIL_REQUEST_RESERVED_138, 1, nullptr },  // served before the lookup
-    { VRIL_REQUEST_SET_UNSOLICITED_RESPONSE_FILTER, 1, nullptr },
+    { VRIL_REQUEST_SET_UNSOLICITED_RESPONSE_FILTER, 1, RequestSetUnsolicitedResponseFilter },
     { VRIL_REQUEST_SET_PREFERRED_NETWORK_TYPE_ALT, 1, nullptr },  // RequestSetPreferredNetworkType
     { VRIL_REQUEST_EXT_SET_POWER_GRADE, 1, nullptr },
     { VRIL_REQUEST_EXT_SET_EMERGENCY_NUMBER, 1, nullptr },
@@ -460,7 +465,7 @@ const RequestCmdEntry g_requestCmdArray6AtChan[] = {
     { VRIL_REQUEST_EXT_SET_BAND, 1, nullptr },
     { VRIL_REQUEST_EXT_SET_RAT_COMBINE_PRIO, 1, nullptr },
     { VRIL_REQUEST_IMS_SET_CALL_WAITING, 1, nullptr },
-    { VRIL_REQUEST_EXT_SET_ACTIVE_MODEM_MODE, 1, nullptr },
+    { VRIL_REQUEST_EXT_SET_ACTIVE_MODEM_MODE, 1, RequestSetActiveModemMode },
     { VRIL_REQUEST_EXT_SWITCH_SIM_SLOT_WITHOUT_RESTART_RILD, 1, nullptr },
     { VRIL_REQUEST_EXT_SET_RAT_RFIC_CHANNEL, 1, nullptr },
     { VRIL_REQUEST_EXT_SET_LTE_RELEASE_VERSION, 1, nullptr },
@@ -507,14 +512,14 @@ const RequestCmdEntry g_requestCmdArray6AtChan[] = {
     { VRIL_REQUEST_ZV_SEND_MUTI_CHIP_SESSION_CONFIG, 1, nullptr },
     { VRIL_REQUEST_ZV_SEND_VSIM_DATA_TO_MODEM, 1, nullptr },
     { VRIL_REQUEST_EXT_SET_NR_SA_STATE, 1, nullptr },
-    { VRIL_REQUEST_EXT_SET_RADIO_CFUN_STATE, 1, nullptr },
-    { VRIL_REQUEST_EXT_GET_CFUN_STATE, 1, nullptr },
+    { VRIL_REQUEST_EXT_SET_RADIO_CFUN_STATE, 1, RequestSetRadioCfunState },
+    { VRIL_REQUEST_EXT_GET_CFUN_STATE, 1, RequestGetCfunState },
     { VRIL_REQUEST_EXT_QUICK_CARD_SWITCH, 1, nullptr },
     { VRIL_REQUEST_EXT_GET_ACTIVE_BIN_INFO, 1, nullptr },
     { VRIL_REQUEST_SET_SATELLITE_STATUS, 1, nullptr },
     { VRIL_REQUEST_GET_SATELLITE_STATUS, 1, nullptr },
     { VRIL_REQUEST_EXT_SET_PRIMARY_SLOT, 1, nullptr },
-    { VRIL_REQUEST_SET_POWEROFF_MODE, 1, nullptr },
+    { VRIL_REQUEST_SET_POWEROFF_MODE, 1, RequestSetPowerOffMode },
     // channel 2
     { VRIL_REQUEST_GET_CURRENT_CALLS, 2, nullptr },
     { VRIL_REQUEST_DIAL, 2, nullptr },
@@ -532,7 +537,7 @@ const RequestCmdEntry g_requestCmdArray6AtChan[] = {
     { VRIL_REQUEST_SEPARATE_CONNECTION, 2, nullptr },
     { VRIL_REQUEST_SET_MUTE, 2, nullptr },  // RequestSetMute
     { VRIL_REQUEST_GET_MUTE, 2, nullptr },
-    { VRIL_REQUEST_OEM_HOOK_RAW, 2, nullptr },
+    { VRIL_REQUEST_OEM_HOOK_RAW, 2, RequestOemHookRaw },
     { VRIL_REQUEST_EXPLICIT_CALL_TRANSFER, 2, nullptr },  // RequestExplicitCallTransfer
     { VRIL_REQUEST_CDMA_FLASH, 2, nullptr },
     { VRIL_REQUEST_CDMA_BURST_DTMF, 2, nullptr },
@@ -633,7 +638,7 @@ const RequestCmdEntry g_requestCmdArray6AtChan[] = {
     { VRIL_REQUEST_SETUP_DATA_CALL, 5, nullptr },
     { VRIL_REQUEST_DEACTIVATE_DATA_CALL, 5, nullptr },  // RequestDeactivateDataCallPreproc
     { VRIL_REQUEST_LAST_DATA_CALL_FAIL_CAUSE, 5, nullptr },
-    { VRIL_REQUEST_DATA_CALL_LIST, 5, nullptr },
+    { VRIL_REQUEST_DATA_CALL_LIST, 5, RequestDataCallList },
     { VRIL_REQUEST_CDMA_SEND_SMS, 5, nullptr },  // RequestCdmaSendSms
     { VRIL_REQUEST_GSM_GET_BROADCAST_SMS_CONFIG, 5, nullptr },
     { VRIL_REQUEST_GSM_SET_BROADCAST_SMS_CONFIG, 5, nullptr },

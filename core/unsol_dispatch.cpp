@@ -6,7 +6,10 @@
 
 #include "at_tok.h"
 #include "ext_services.h"
+#include "modem_capability.h"
 #include "modem_control.h"
+#include "modem_init.h"
+#include "modem_reset.h"
 #include "ril_core.h"
 #include "ril_platform.h"
 
@@ -18,10 +21,10 @@ namespace {
 const UnsolEntry g_preUnsolTable[] = {
     { "^SIMST:", nullptr },  // UnsolicitedSimstChange
     { "^CSIN:", nullptr },  // OnStkProactiveCommand
-    { "^PSINIT:", nullptr },  // UnsolicitedPsInit
-    { "^RESET:", nullptr },  // UnsolicitedResetCommand
+    { "^PSINIT:", UnsolicitedPsInit },
+    { "^RESET:", UnsolicitedResetCommand },
     { "^MCC", nullptr },  // UnsolicitedMcc
-    { "^BOOSTERNTF:", nullptr },  // UnsolicitedCommBooster
+    { "^BOOSTERNTF:", UnsolicitedCommBooster },
     { "^NRRCUECAPINFONTF", nullptr },  // UnsolicitedNrrcUeCapInfoNtf
     { "^LRRCUECAPINFONTF:", nullptr },  // UnsolicitedLrrcUeCapInfoNtf
     { "^INITLOCINFO:", nullptr },  // UnsolicitedInitLocinfo
@@ -117,12 +120,12 @@ const UnsolEntry g_unsolTable[] = {
     { "^LCACELLEX:", nullptr },  // UnsolicitedLcaCellEx
     { "^CALLALTSRV", nullptr },  // UnsolicitedCallAlternateService
     { "^IMSEMCSTAT:", nullptr },  // UnsolicitedEmcDataConnectState
-    { "^BOOSTERNTF:", nullptr },  // UnsolicitedCommBooster
+    { "^BOOSTERNTF:", UnsolicitedCommBooster },
     { "^CUSTPCOINFO", UnsolicitedCustPcoInfo },
     { "^IMPU", nullptr },  // UnsolicitedImsRegisterType
     { "^MTREATTACH", nullptr },  // UnsolicitedSysInforInd
-    { "^DSDSSTATE:", nullptr },  // UnsolicitedDsdsModeState
-    { "^DUALULRFSTATE:", nullptr },  // UnsolicitedDsdaModeState
+    { "^DSDSSTATE:", UnsolicitedDsdsModeState },
+    { "^DUALULRFSTATE:", UnsolicitedDsdaModeState },
     { "^TEMPPROTECT", nullptr },  // UnsolicitedLowTemperatureInd
     { "^LWURC:", nullptr },  // UnsolicitedMimoState
     { "^RTTERR", nullptr },  // UnsolicitedResponseImsRttError

@@ -1,13 +1,31 @@
-// Emergency PDN: who sets it up, the host's requests or the modem itself.
+// Emergency PDN: who sets it up, the host's requests or the modem itself,
+// and the per-modem record of the emergency bearer on "rmnet_emc0".
 #include <atomic>
 #include <cstring>
 
 #include "data_services.h"
+#include "ril_core.h"
 #include "ril_platform.h"
 
 namespace {
 
 std::atomic<bool> g_estEmcPdnFromAcore { false };
+
+constexpr int32_t EMC_DEFAULT_MTU = 1280;
+
+constexpr EmcPdpContext InitialEmcPdpContext()
+{
+    EmcPdpContext record {};
+    record.ifName = "rmnet_emc0";
+    record.ipv6Gateway = "fe80::1f4e:922d:be70:0053";
+    record.ipv4Mtu = EMC_DEFAULT_MTU;
+    record.ipv6Mtu = EMC_DEFAULT_MTU;
+    return record;
+}
+
+// Each modem's record, guarded by that modem's g_ostrelPdpMutex.
+EmcPdpContext g_emcPdpContext[MODEM_MAX] = { InitialEmcPdpContext(), InitialEmcPdpContext(),
+    InitialEmcPdpContext() };
 
 } // namespace
 
@@ -24,6 +42,11 @@ void InitOstrelRilDataModule(void)
 bool IsEstEmcPdnFromAcore(void)
 {
     return g_estEmcPdnFromAcore.load(std::memory_order_relaxed);
+}
+
+EmcPdpContext *GetEmcPdpCtx(void)
+{
+    return &g_emcPdpContext[GetOstrelModemId()];
 }
 
 } // extern "C"

@@ -14,6 +14,17 @@ extern "C" {
 void ImsFeatureValues(void);
 bool IsImsSupport(void);
 
+/*
+ * Parallel calls (calls that compete with another modem's call carry a
+ * priority). Once set the capability stays for the life of the process
+ * and in its parameter; false never clears it.
+ */
+bool IsModemSupportParallCall(void);
+void SetModemSupportParallCall(bool support);
+
+/* "AT+CNAP=1", answer ignored (modem initialisation). */
+void SendCnap(void);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,8 +1,9 @@
 /*
- * What the core and the other subsystems need of the packet data service:
- * the per-modem PDP context tables and their mutex, the TCP-reset netlink,
- * the start-up parameters of fast dormancy, PS attach, the emergency PDN,
- * the direct retry and the PDU send count, and data allowance.
+ * The packet data service: the per-modem PDP context tables, their mutex
+ * and the helpers of the data-call code; the network interfaces of the
+ * calls and the TCP-reset netlink; addresses, name servers, MTU and the data
+ * call list; the start-up parameters of fast dormancy, PS attach, the
+ * emergency PDN, the direct retry and the PDU send count; data allowance.
  */
 #ifndef OSTREL_DATA_SERVICES_H
 #define OSTREL_DATA_SERVICES_H
@@ -46,6 +47,11 @@ typedef struct {
     char *apnType;
     uint8_t directRetryLeft;
     int32_t apnCount;
+    /* 1 while the token field holds a direct-retry copy (a heap int32 of the
+     * token word) instead of the host's token: copies are freed here and
+     * never handed to the host; host tokens are answered and never freed. */
+    uint8_t rilTokenIsCopy;
+    uint8_t rilToken2IsCopy;
 } PdpContext;
 
 /* Guards a modem's table and everything in its slots; not recursive. */
@@ -56,8 +62,196 @@ void InitPdpContextTbl(void);
 PdpContext *GetPdpContextTbl(void);
 int32_t GetPdpContextTblSize(void);
 
+/*
+ * Everything below works on the calling modem's table and expects the
+ * caller to hold that modem's g_ostrelPdpMutex.
+ */
+/* Slot indexes, -1 when none matches. */
+int32_t FindFreePdpContext(void);
+int32_t FindPdpContextByCid(int32_t cid);
+int32_t FindPdpContextByToken(int32_t tokenId); /* -1 for tokenId 0 */
+/* Slots in states 1, 2, 3 and 9. */
+int32_t GetActivePdpNum(void);
+/* Gives a slot back; a request still waiting on it is answered
+ * VRIL_E_RADIO_NOT_AVAILABLE. An index out of range is only logged. */
+void FreePdpContext(int32_t pdpIndex);
+/* Frees every PDP context of the calling modem whose cid is 1 or more; the
+ * caller holds the modem's g_ostrelPdpMutex. */
+void ResetAllPdpContext(void);
+
+/* The request serial in a token's first word; 0 for NULL. */
+int32_t PdpTokenId(const void *token);
+/* Stores the host's token of a waiting request (first or second). */
+void HoldPdpHostToken(PdpContext *slot, void *token);
+void HoldPdpHostToken2(PdpContext *slot, void *token);
+/* Stores a direct-retry copy: a heap int32 that the slot then owns. */
+void HoldPdpTokenCopy(PdpContext *slot, int32_t *copy);
+void HoldPdpTokenCopy2(PdpContext *slot, int32_t *copy);
+/* Answers the held host tokens (first, then second) with `error` and no
+ * data, and clears them; held copies are freed, never answered. */
+void RspCompletedRequest(PdpContext *slot, int32_t error);
+/* The same for one token, with a response record. */
+void CompletePdpToken(PdpContext *slot, int32_t error, const void *response, size_t responseLen);
+void CompletePdpToken2(PdpContext *slot, int32_t error, const void *response, size_t responseLen);
+/* Frees the held direct-retry copies and clears their fields; host tokens stay. */
+void FreePdpToken(PdpContext *slot);
+
+/* Two requests on one PDP. */
+bool IsInputApnExisted(const PdpContext *slot, const char *apn, const char *protocol);
+bool IsActivateExistedApn(const char *apn, const char *protocol, PdpContext **slot);
+void ProcActivateExistedApn(PdpContext *slot, void *token);
+bool IsDeactivateRedundantApn(const PdpContext *slot);
+void ProcDeactivateRedundantApn(PdpContext *slot, void *token);
+void ProcPdpConnected(PdpContext *slot);
+
+/* The default internet PDP. */
+bool IsDefaultApnName(const char *apn); /* one of the six default names, case-sensitive */
+int32_t GetDefaultCidFlag(void);
+void SetDefaultCidFlag(int32_t cid);
+int32_t GetDefaultCid(void);
+
+bool IsIpv6Support(void);
+bool R1Cust(void);
+bool DcmCust(void);
+bool SbmCust(void);
+/* The modem's NV flag that allows the default PDN to be torn down; 0 on any failure. */
+int32_t GetAllowDefPdnTeardownFlg(void);
+
 /* Opens and registers the TCP-reset netlink socket on modem 1: 0 or -1. */
 int32_t StartRilTcpNetLink(void);
+/* Asks the kernel TCP module to reset the connections of ifName: 1 sent, 0 not. */
+int32_t RequsetTcpReset(int32_t modemId, const char *ifName);
+/* Deep copy of length / 8 string pointers (NULL entries stay NULL); NULL for none. */
+char **TcpDispatchStrings(char **strings, size_t length);
+void TcpFreeStrings(char **strings, size_t length);
+
+/*
+ * Network interfaces of the data calls. Every operation opens its own
+ * socket and closes it again; addresses are the modem's text.
+ */
+struct ifreq;
+bool BringDownInterface(int32_t sock, struct ifreq *ifr);
+bool BringUpWithNoArp(int32_t sock, struct ifreq *ifr);
+/* Address, netmask and point-to-point peer, each an IPv4 address in network byte order. */
+bool SetInterfaceInit(int32_t sock, struct ifreq *ifr, uint32_t address, uint32_t netmask, uint32_t peer);
+/* Removes every address but the IPv6 link-local ones: 0, -1 for no name, or the
+ * negative errno of the last failed IPv6 removal. */
+int32_t ClearNicIpAddr(const char *ifName);
+bool SetRmnetDeviceDown(const char *ifName);
+bool Ipv4SockectInit(PdpContext *slot, const char *ipv4Address, bool bringDown);
+bool Ipv6SockectInit(PdpContext *slot, const char *ipv6Address, bool bringDown);
+bool Ipv4RmnetEmcInit(bool bringDown);
+bool Ipv6RmnetEmcInit(bool bringDown);
+bool Ipv4ImsRmnetInit(const char *ipv4Address, bool bringDown);
+bool Ipv6ImsRmnetInit(const char *ipv6Address, bool bringDown);
+/* Writes "0" (state 0, IPv6 on) or "1" (state 1, off) into an interface's disable_ipv6 switch. */
+void SetKernelIpv6State(int32_t state, const char *path);
+
+/* Whether "rmnet_ims" was up before this library configured each family. */
+bool GetIsV4ImsRmnetUpFlag(void);
+void SetIsV4ImsRmnetUpFlag(bool up);
+bool GetIsV6ImsRmnetUpFlag(void);
+void SetIsV6ImsRmnetUpFlag(bool up);
+
+#define EMC_PDP_TEXT_LEN 96
+
+typedef enum {
+    EMC_PDN_STATE_IDLE = 0,
+    EMC_PDN_STATE_CONNECTED = 1,
+    EMC_PDN_STATE_CONNECTING = 2,
+    EMC_PDN_STATE_DISCONNECTING = 3,
+} EmcPdnState;
+
+/* The emergency PDN of a modem, on "rmnet_emc0". */
+typedef struct {
+    const char *ifName;
+    char ipv4Addr[EMC_PDP_TEXT_LEN];
+    char ipv4Dns1[EMC_PDP_TEXT_LEN];
+    char ipv4Dns2[EMC_PDP_TEXT_LEN];
+    char ipv6Addr[EMC_PDP_TEXT_LEN];
+    char ipv6Dns1[EMC_PDP_TEXT_LEN];
+    char ipv6Dns2[EMC_PDP_TEXT_LEN];
+    char ipv4Gateway[EMC_PDP_TEXT_LEN];
+    const char *ipv6Gateway;
+    int32_t ipv4Mtu;
+    int32_t ipv6Mtu;
+    int32_t state; /* EmcPdnState */
+    int32_t ipType; /* 0 none, 1 IPv4, 2 IPv6, 3 both */
+    void *rilToken;
+} EmcPdpContext;
+
+/* The calling modem's record; guarded by its g_ostrelPdpMutex. */
+EmcPdpContext *GetEmcPdpCtx(void);
+
+/* What the host learns of one data call: 128 bytes, natural alignment. */
+typedef struct {
+    int32_t status;
+    int64_t retryTime;
+    int32_t cid;
+    int32_t active; /* 0 inactive, 1 active (set-up answers), 2 active and up (list entries) */
+    char *type;
+    char *ifName;
+    char *addresses;
+    char *dnses;
+    char *gateways;
+    char *pcscf;
+    int32_t mtu;
+    int32_t ipv6Mtu;
+    char *reservedText1;
+    char *reservedText2;
+    char *reservedText3;
+    int32_t reservedValue;
+    char *reservedText4;
+    char *reservedText5;
+} DataCallResponse;
+
+/* Fail details of a call end, handed to the list. */
+typedef struct {
+    int32_t cid;
+    int32_t cause;
+    int32_t retryTime;
+} DataCallFailInfo;
+
+#define DATA_CALL_DNSES_LEN 194
+#define IPV4_TEXT_LEN 96
+/* Name servers of the last resort, when neither the network nor the operator gives any. */
+#define FALLBACK_DNS_PRIMARY "8.8.8.8"
+#define FALLBACK_DNS_SECONDARY "8.8.4.4"
+/* Fail cause of a call end that carries none. */
+#define DATA_CALL_CAUSE_UNKNOWN 65536
+
+/* One "^DHCP:" field (8 hexadecimal digits, first octet lowest) as dotted text into out[96]. */
+void Ipv4AddrFormat(const char *hexText, char *out);
+/* The call's addresses and name servers: 1 with heap strings the caller frees, or 0. */
+int32_t GetIpv4Address(int32_t cid, char **address, char **dnses);
+int32_t GetIpv6Address(int32_t cid, char **address, char **dnses);
+/* Heap gateway texts, or NULL. */
+void GetIpv4GatewayAddress(char **gateway, const char *address);
+void GetIpv4v6GatewayAddress(char **gateway, const char *ipv4Gateway, const char *ipv6Gateway);
+int32_t GetMtuFromModem(int32_t cid);
+int32_t GetMtuFromCfg(void);
+int32_t GetMtu(int32_t cid);
+/* Fills dnses[194] from the operator name servers. */
+void UpdataDnsIfNoLastHplmnDns(char *dnses);
+
+/* Handler of VRIL_REQUEST_DATA_CALL_LIST. */
+void RequestDataCallList(const void *data, size_t dataLen, void *token);
+/* Builds the list and answers the token, or without one reports a change. Under the mutex. */
+void GetDataCallList(void *token, const DataCallFailInfo *failInfo);
+/* GetDataCallList(NULL, failInfo) unless the radio is off; under the mutex. */
+void OnDataCallListChanged(const DataCallFailInfo *failInfo);
+/* Timer callback: the same, taking the calling modem's mutex itself. */
+void OnDataCallListChangedEvent(void *param);
+/* VRIL_E_RADIO_NOT_AVAILABLE without a SIM, else VRIL_E_GENERIC_FAILURE, no data. */
+void RilReturnWithFailure(void *token);
+
+/* Answers to a second request on a shared PDP; each answers rilToken2 once. */
+void ResponseExistedIpv4Setup(PdpContext *slot);
+void ResponseExistedIpv6Setup(PdpContext *slot);
+void ResponseExistedIpv4v6Setup(PdpContext *slot);
+
+/* Ends the modem-1 PS scene once no slot of the modem is active (called by FreePdpContext). */
+void TryClearM1PsScene(void);
 
 /* Fast dormancy and CDMA dormancy parameters, fixed at start-up. */
 void InitFastDormancyParam(void);
@@ -104,8 +298,62 @@ int32_t GetRilPduSendTimes(void);
 /* Handler of VRIL_REQUEST_ALLOW_DATA; completes the request itself. */
 void RequestSetDataAllowed(const void *data, size_t dataLen, void *token);
 
+/* The fast-dormancy steps of SIM ready and of the screen handling. */
+void SetTrySetFastdormCnt(int32_t value);
+void SetFastDormancyConfig(void);
+const struct timeval *GetTimeValSetFdAddr(void); /* the 10-second repeat interval */
+void TrySetFastDorm(void *param);
+void TrySetCdmaDormancy(void *param);
+void InitFastDormancy(int32_t screenState);
+void InitCdmaDormancy(int32_t screenState);
+bool IsInWcdmaTimer(void);
+bool IsInCdmaTimer(void);
+
 #ifdef __cplusplus
 }
+
+#include <string>
+#include <vector>
+
+static_assert(sizeof(void *) != 8 || sizeof(DataCallResponse) == 128, "the host reads 128-byte records");
+
+/*
+ * One data call while this library builds an answer: owned texts, empty
+ * where nothing is known. The host sees it through DataCallView, where an
+ * empty text is "" and never NULL.
+ */
+struct DataCallRecord {
+    int32_t status = 0;
+    int64_t retryTime = 0;
+    int32_t cid = 0;
+    int32_t active = 0;
+    std::string type;
+    std::string ifName;
+    std::string addresses;
+    std::string dnses;
+    std::string gateways;
+    int32_t mtu = 0;
+    int32_t ipv6Mtu = 0;
+};
+/* Starting points of a set-up answer. */
+DataCallRecord DataCallFailureTemplate(void);  /* retryTime -1, cid 0, active 0 */
+DataCallRecord DataCallSuccessTemplate(void);  /* retryTime 0 */
+/* The host layout of a record; its texts point into the record. */
+DataCallResponse DataCallView(const DataCallRecord &record);
+/*
+ * Steps 1 to 4 of the data call list: reads "AT+CGACT?" and "AT+CGDCONT?",
+ * fills the records and frees the slots whose context the modem dropped.
+ */
+enum class DataCallListResult {
+    OK,          // records filled; changed tells whether the host must hear of it
+    EMPTY,       // the modem listed no context
+    QUERY_FAILED, // a command failed: nothing known, nothing changed
+    BAD_ANSWER,  // an answer line could not be read
+};
+DataCallListResult BuildDataCallList(const DataCallFailInfo *failInfo, std::vector<DataCallRecord> &records,
+    bool &changed);
+/* Answers the token with the list, or without one reports it when report is set. */
+void SendResponseInGetDataCallList(void *token, const std::vector<DataCallRecord> &records, bool report);
 
 /* Holds a modem's g_ostrelPdpMutex for a scope. */
 class PdpMutexGuard {

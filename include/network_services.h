@@ -52,6 +52,37 @@ bool GetVexaAllModeSupport(void);
 void InitLendcProperty(void);
 bool IsLendcCtrlOn(void);
 
+/* The signal smoothing configuration ("ro.odm.ril.signal_smooth_alg_config"), 0 when off. */
+int32_t GetSigSmoothAlgConfig(void);
+
+/* The calling modem's registered flag (0 or 1). */
+void SetRegisteredFlg(int32_t value);
+int32_t GetRegisteredFlg(void);
+/* LTE band trimming at SIM ready and the roaming-band restore at radio on. */
+void ReconfigLteBand(void);
+void RestoreRoamingBand(void);
+
+/* Steps of the modem initialisation and of the screen configuration. */
+void ModemRecoverLteReleaseVersion(void);
+void UpdateModemXadaptionStatus(void);
+bool IsRoamingNetworkModeEnable(void);
+void InitRoamingNetworkModeInfo(void);
+bool IsSupportLaaEnable(void);
+#define ELEVATOR_CONFIG_LEN 10
+void GetElevatorConfigFromProp(void);
+/* Byte `index` (0..9) of the elevator configuration, 0 or 1; 0 outside. */
+uint8_t GetElevatorConfigByte(int32_t index);
+void InitRrcStatEnableMode(void);
+void ReportRrcConnectionState(void);
+void ReportNsaDcState(void);
+void SearchNetworkAuto(void);
+void RequestedAccessInfo(void);
+/* Signal queries, timed callbacks. */
+void GetCERSSI(void *param);
+void GetCerssiAndLteband(void *param);
+void GetCdmaCsq(void *param);
+void GetHDRCSQ(void *param);
+
 #ifdef __cplusplus
 }
 #endif

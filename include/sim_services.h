@@ -82,6 +82,51 @@ bool GetVsimSupport(void);
 bool GetVsimEnabled(void);
 bool IsVsimActive(void);
 
+/* The SIM status of a modem as "AT+CPIN?" gives it. */
+typedef int32_t SimStatus;
+enum {
+    SIM_STATUS_ABSENT = 0,
+    SIM_STATUS_NOT_READY = 1,
+    SIM_STATUS_READY = 2,
+    SIM_STATUS_PIN = 3,
+    SIM_STATUS_PUK = 4,
+    SIM_STATUS_PH_NET_PIN = 5,
+    SIM_STATUS_PH_NET_PUK = 6,
+    SIM_STATUS_PH_NETSUB_PIN = 7,
+    SIM_STATUS_PH_NETSUB_PUK = 8,
+    SIM_STATUS_PH_SP_PIN = 9,
+    SIM_STATUS_PH_SP_PUK = 10,
+    SIM_STATUS_PH_CORP_PIN = 11,
+    SIM_STATUS_PH_CORP_PUK = 12,
+    SIM_STATUS_PH_FSIM_PIN = 13,
+    SIM_STATUS_PH_FSIM_PUK = 14,
+};
+/* SIM status by "AT+CPIN?" and the poll that follows radio on. */
+SimStatus GetSimStatus(void);
+void PollSimState(void *param);
+/* Card mode by "AT^CARDMODE": 1 or 2, else 0. */
+int32_t GetUiccType(void);
+/* The calling modem's three application session ids and their refresh. */
+int32_t *GetSimAppsSessionIdAddr(void);
+void GetSimAppsSessionId(void);
+void ClearSimAppsSessionId(void);
+void RefreshNumRetries(void);
+/* The physical SIM slot of a modem, -1 for an id outside 0..2. */
+int32_t GetSimSlotByModemId(int32_t modemId);
+int32_t IsIccidChanged(void);
+
+/* The calling modem's SIM status as the last GET_SIM_STATUS answer cached
+ * it (SIM_STATUS_ABSENT before the first; SIM_STATUS_READY in the satellite
+ * work mode); no AT command. */
+SimStatus GetCurSimStatus(void);
+/* The calling modem's HPLMN digits from the last "^HPLMN:" report; "" before
+ * the first, never NULL. */
+const char *GetHplmn(void);
+
+/* The IMSI/HPLMN read (timed callback, param unused) and its need flag. */
+void GetImsiHplmn(void *param);
+void SetNeedGetHplmnFlag(int32_t value);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,6 +1,7 @@
-// Capability switches read once at start-up and the dual-LTE capability
-// parameter. The flags never change after RilInitVed and are read by every
-// thread without a lock.
+// Capability switches read once at start-up, the dual-LTE capability
+// parameter, and the capability queries that combine them with the
+// improved second-modem capability the modem reports. The flags never
+// change after RilInitVed and are read by every thread without a lock.
 #include <atomic>
 #include <cstring>
 
@@ -111,6 +112,28 @@ bool IsCurrentModemSupportNr(void)
         default:
             return false;
     }
+}
+
+bool IsCapSupportedByModemId(int32_t modemId)
+{
+    bool improveCap = IsImproveCap();
+    ADP_LogPrint(ADP_LOG_DEBUG, TAG_RIL, "[%s] modemId: %d, g_improveCap: %d", __func__, modemId, improveCap);
+    if (modemId == 0) {
+        return true;
+    }
+    if (modemId == 1 && improveCap) {
+        ADP_LogPrint(ADP_LOG_DEBUG, TAG_RIL, "[%s] improve modem1 cap.", __func__);
+        return true;
+    }
+    return false;
+}
+
+bool IsCapSupportedByModemIdWhenSupportNr(int32_t modemId)
+{
+    if (!IsCurrentModemSupportNr()) {
+        return false;
+    }
+    return IsCapSupportedByModemId(modemId);
 }
 
 } // extern "C"

@@ -1,14 +1,25 @@
-// The radio state of each modem, the gate over the host's modem-state record,
-// the modem-switch sub-states and the DSDS decision.
+// The radio state of each modem with the work a change to radio on or to SIM
+// ready starts, the gate over the host's modem-state record, the modem-switch
+// sub-states and the DSDS decision with its CS-only configuration.
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <array>
 #include <atomic>
 #include <mutex>
+#include <string>
 
+#include "at_channel.h"
+#include "at_tok.h"
+#include "at_validator.h"
+#include "cloud_services.h"
+#include "data_services.h"
 #include "modem_control.h"
+#include "modem_init.h"
 #include "network_services.h"
 #include "ril_core.h"
 #include "ril_platform.h"
+#include "ril_queue.h"
 #include "sim_services.h"
 #include "vril_unsol_ids.h"
 
@@ -37,6 +48,54 @@ bool PropertyEquals(const char *key, const char *defaultValue, const char *expec
     char value[PROPERTY_VALUE_MAX] = {0};
     property_get(key, value, defaultValue);
     return strcmp(value, expected) == 0;
+}
+
+// The data allowance of each modem and its default: only modem 0 may carry data unless told otherwise.
+struct PsAllowRow {
+    const char *key;
+    const char *defaultValue;
+};
+constexpr PsAllowRow kPsAllowRows[MODEM_MAX] = {
+    { "persist.ril.m0_ps_allow", "1" },
+    { "persist.ril.m1_ps_allow", "0" },
+    { "persist.odm.ril.m2_ps_allow", "0" },
+};
+
+constexpr size_t ACQ_ORDER_MAX_LEN = 15; // the modem's acquisition order field holds 16 bytes
+
+// The fixed commands of the CS-only configuration.
+constexpr const char *SYSCFGEX_LTE_MODEM1_CS_ONLY = "AT^SYSCFGEX=\"030201\",40000000,1,2,40000000,0,0";
+constexpr const char *SYSCFGEX_GU_CS_ONLY = "AT^SYSCFGEX=\"0201\",40000000,1,0,40000000,0,0";
+
+std::string SysCfgExWithOrder(const char *order, int32_t srvDomain)
+{
+    char command[128] = {0};
+    (void)snprintf(command, sizeof(command), "AT^SYSCFGEX=\"%s\",40000000,1,%d,40000000,0,0", order, srvDomain);
+    return command;
+}
+
+// The command that keeps the acquisition order and drops the PS domain.
+// A: the order is "00" (automatic) or "030201"; B: the order holds LTE
+// ("04") on a modem without all-mode support.
+std::string ChooseCsOnlyCommand(int32_t modemId, const char *order, bool lteOnModem1)
+{
+    bool orderA = strcmp(order, "00") == 0 || strcmp(order, "030201") == 0;
+    bool orderB = strstr(order, "04") != nullptr && !GetVexaAllModeSupport();
+    if (modemId == 1 && lteOnModem1) {
+        if (orderA) {
+            return SYSCFGEX_LTE_MODEM1_CS_ONLY;
+        }
+        return orderB ? SysCfgExWithOrder("04", 4) : SysCfgExWithOrder(order, 2);
+    }
+    if (orderA || strcmp(order, "08030201") == 0) {
+        return SYSCFGEX_GU_CS_ONLY;
+    }
+    return orderB ? SysCfgExWithOrder("04", 4) : SysCfgExWithOrder(order, 0);
+}
+
+void SendIgnoringResult(const char *command)
+{
+    (void)SendAtCommand(command, nullptr);
 }
 
 } // namespace
@@ -68,12 +127,104 @@ void SetRadioState(VrilRadioState newState)
         SetRssiProp(-1);
     }
     ReportUnsolicited(VRIL_UNSOL_RESPONSE_RADIO_STATE_CHANGED, nullptr, 0);
-    if (newState == VRIL_RADIO_STATE_SIM_LOCKED_OR_ABSENT) {
+    // The follow-ups talk to the modem, so they never run on the thread that
+    // changed the state (it may be the reader): channel 0 runs them in order.
+    if (newState == VRIL_RADIO_STATE_ON_SIM_NOT_READY) {
+        SetRssiProp(-1);
+        RequestAsyncTimedCallback(OnRadioPowerOn, nullptr, nullptr, 0);
+    } else if (newState == VRIL_RADIO_STATE_SIM_LOCKED_OR_ABSENT) {
         SetRssiProp(-1);
         SetAppType(0);
-    } else if (newState == VRIL_RADIO_STATE_ON_SIM_NOT_READY) {
-        SetRssiProp(-1);
+    } else if (newState == VRIL_RADIO_STATE_SIM_READY) {
+        RequestAsyncTimedCallback(OnSimReady, nullptr, nullptr, 0);
     }
+}
+
+void OnRadioPowerOn(void *)
+{
+    int32_t modemId = GetOstrelModemId();
+    PollSimState(nullptr);
+    if (GetVexaAllModeSupport() || !IsModemInDsds()) {
+        return;
+    }
+    const PsAllowRow &row = kPsAllowRows[modemId];
+    char value[PROPERTY_VALUE_MAX] = {0};
+    property_get(row.key, value, row.defaultValue);
+    int32_t psAllow = atoi(value);
+    ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] m%d ps_allow: %d", "InitModemDsdsCfg", modemId, psAllow);
+    if (psAllow != 1) {
+        ConfigModemDsds();
+    }
+}
+
+void OnSimReady(void *)
+{
+    int32_t modemId = GetOstrelModemId();
+    SendIgnoringResult("AT+CNMI=1,2,2,1,1");
+    SendIgnoringResult("AT^CCSASM=1");
+    SendIgnoringResult("AT^CSASM=1");
+    SendIgnoringResult(GetSigSmoothAlgConfig() == 0 ? "AT^CERSSI=3" : "AT^CERSSI=1");
+    SendIgnoringResult("AT^EMRSSICFG=2,5");
+
+    SetTrySetFastdormCnt(0);
+    if (GetFastDormancyMode() != 0) {
+        SetFastDormancyConfig();
+        RequestAsyncTimedCallback(TrySetFastDorm, nullptr, GetTimeValSetFdAddr(), 0);
+    }
+    if (GetCdmaDormancyScreen() == 0 && GetCdmaDormancyMode() != 0) {
+        InitCdmaDormancy(2);
+        RequestAsyncTimedCallback(TrySetCdmaDormancy, nullptr, GetTimeValSetFdAddr(), 0);
+    }
+
+    int32_t screenState = GetScreenState();
+    ADP_LogPrint(ADP_LOG_DEBUG, TAG_RIL, "[%s] m%d g_screenState: %d", __func__, modemId, screenState);
+    if (AtSendCurc(1) < 0) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d AtSendCurc failed", __func__, modemId);
+    }
+    if (screenState == 0 && SetScreenConfig(0) < 0) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d SetScreenConfig failed", __func__, modemId);
+    }
+    ReconfigLteBand();
+
+    GetSimAppsSessionId();
+    SetAppType(GetUiccType());
+    RefreshNumRetries();
+    g_simReady[modemId].store(1, std::memory_order_relaxed);
+    SendBlackCellAccordingToStoredMcc();
+}
+
+void ConfigModemDsds(void)
+{
+    int32_t modemId = GetOstrelModemId();
+    bool lteOnModem1 = PropertyEquals("persist.odm.ril.support_lte_modem1", "false", "true");
+    ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] m%d this is not data sub, set cs only", __func__, modemId);
+
+    AtResponse *answer = nullptr;
+    int32_t ret = SendSingleLineAtCommand("AT^SYSCFGEX?", "^SYSCFGEX:", &answer);
+    AtResponsePtr guard(answer);
+    if (ret != 0 || answer == nullptr || answer->success == 0 || answer->intermediates == nullptr) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d cmd return errno: %d", __func__, modemId, ret);
+        return;
+    }
+    // ^SYSCFGEX: "<acqorder>",<band>,<roam>,<srvdomain>,<lteband>
+    char *cursor = answer->intermediates->line;
+    if (AtTokStart(&cursor) != 0) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "AtTokStart(&p_line) error");
+        return;
+    }
+    char *order = nullptr;
+    if (AtTokNextStr(&cursor, &order) != 0) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "get acqorder error");
+        return;
+    }
+    // The order (pairs of digits) is written back into the command: an
+    // empty or foreign one would configure the modem with garbage.
+    if (!IsValidAtField(order, AtField::DIGITS, ACQ_ORDER_MAX_LEN)) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "get acqorder error");
+        return;
+    }
+    std::string command = ChooseCsOnlyCommand(modemId, order, lteOnModem1);
+    SendIgnoringResult(command.c_str());
 }
 
 int32_t IsRadioStateSimReady(void)

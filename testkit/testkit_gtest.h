@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "fake_host.h"
 #include "scripted_modem.h"
 
@@ -31,6 +33,39 @@ inline ::testing::AssertionResult NoHostFaults(const FakeHost &host)
         result << "\n  " << fault;
     }
     return result;
+}
+
+// Waits until every modem of the script has its channels open (past the
+// start barrier); channel 0 then waits for the modem to report ready.
+inline ::testing::AssertionResult WaitPoweredOn(FakeHost &host, const ScriptedModem &modem)
+{
+    for (int m = 0; m < modem.Modems(); m++) {
+        std::string line = "[SocModemPowerOn] m" + std::to_string(m) + " success";
+        if (!host.Log().WaitLog(line)) {
+            return ::testing::AssertionFailure() << "no \"" << line << "\"";
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Reports every modem ready and waits until its AT initialisation has run:
+// the radio is off afterwards.
+inline ::testing::AssertionResult WaitInitialised(FakeHost &host, ScriptedModem &modem)
+{
+    ::testing::AssertionResult powered = WaitPoweredOn(host, modem);
+    if (!powered) {
+        return powered;
+    }
+    for (int m = 0; m < modem.Modems(); m++) {
+        modem.InjectReady(m);
+    }
+    for (int m = 0; m < modem.Modems(); m++) {
+        std::string line = "[ModemAtInit] m" + std::to_string(m) + " at init complete";
+        if (!host.Log().WaitLog(line)) {
+            return ::testing::AssertionFailure() << "no \"" << line << "\"";
+        }
+    }
+    return ::testing::AssertionSuccess();
 }
 
 } // namespace testkit

@@ -19,6 +19,7 @@
 #include "ril_core.h"
 #include "ril_queue.h"
 #include "scripted_modem.h"
+#include "testkit_gtest.h"
 #include "vril_request_ids.h"
 #include "vril_unsol_ids.h"
 
@@ -42,12 +43,6 @@ void SetRadio(int32_t modemId, VrilRadioState state)
     OnModemThread(modemId, [state] { SetRadioState(state); });
 }
 
-void WaitStarted(FakeHost &host, int modems)
-{
-    for (int m = 0; m < modems; m++) {
-        ASSERT_TRUE(host.Log().WaitLog("[SocModemPowerOn] m" + std::to_string(m) + " success"));
-    }
-}
 
 // A gate a timed callback waits on, so that a test can hold a channel busy.
 struct Gate {
@@ -111,9 +106,11 @@ TEST_P(Refusal, IsAnsweredAtAdmission)
     ScriptedModem modem;
     FakeHost host;
     ASSERT_NE(host.Start(), nullptr);
-    WaitStarted(host, 1);
     if (c.radioState >= 0) {
+        ASSERT_TRUE(WaitInitialised(host, modem));
         SetRadio(0, static_cast<VrilRadioState>(c.radioState));
+    } else {
+        ASSERT_TRUE(WaitPoweredOn(host, modem));
     }
     host.SetModemState(c.modemState);
     uint8_t payload[8] = { 1 };
@@ -150,7 +147,7 @@ TEST(Admission, RequestWithoutHandlerIsAnsweredByItsChannelThread)
     ScriptedModem modem;
     FakeHost host;
     ASSERT_NE(host.Start(), nullptr);
-    WaitStarted(host, 1);
+    ASSERT_TRUE(WaitInitialised(host, modem));
     SetRadio(0, VRIL_RADIO_STATE_SIM_LOCKED_OR_ABSENT);
     struct Routed {
         int32_t id;
@@ -180,7 +177,7 @@ TEST(Admission, UnsolicitedFilterSetsScreenStateAndIsQueued)
     ScriptedModem modem;
     FakeHost host;
     ASSERT_NE(host.Start(), nullptr);
-    WaitStarted(host, 1);
+    ASSERT_TRUE(WaitInitialised(host, modem));
     SetRadio(0, VRIL_RADIO_STATE_SIM_LOCKED_OR_ABSENT);
     struct FilterCase {
         int32_t filter;
@@ -216,7 +213,7 @@ TEST(Admission, TimedCallbacksRunOnTheirChannelInOrderWithRequests)
     ScriptedModem modem;
     FakeHost host;
     ASSERT_NE(host.Start(), nullptr);
-    WaitStarted(host, 1);
+    ASSERT_TRUE(WaitInitialised(host, modem));
     SetRadio(0, VRIL_RADIO_STATE_SIM_LOCKED_OR_ABSENT);
     Gate gate;
     HoldChannel(0, 2, gate);
@@ -243,7 +240,7 @@ TEST(Admission, StoppedChannelsAnswerQueuedAndLaterRequests)
     ScriptedModem modem;
     FakeHost host;
     ASSERT_NE(host.Start(), nullptr);
-    WaitStarted(host, 1);
+    ASSERT_TRUE(WaitInitialised(host, modem));
     SetRadio(0, VRIL_RADIO_STATE_SIM_LOCKED_OR_ABSENT);
     Gate gate;
     HoldChannel(0, 2, gate);
@@ -275,7 +272,7 @@ TEST(Admission, NetworkSearchHoldsChannelOneOnlyWhileItRuns)
     ScriptedModem modem({ .modems = 1, .sixChannels = true });
     FakeHost host;
     ASSERT_NE(host.Start(), nullptr);
-    WaitStarted(host, 1);
+    ASSERT_TRUE(WaitInitialised(host, modem));
     SetRadio(0, VRIL_RADIO_STATE_SIM_LOCKED_OR_ABSENT);
     Gate gate;
     HoldChannel(0, 1, gate);
@@ -310,7 +307,7 @@ TEST(Admission, DeviceThatNeverOpensStillLetsTheStartFinish)
     SetCmdLoopOpenRetryForTest(2, 10);
     FakeHost host;
     ASSERT_NE(host.Start(), nullptr);
-    WaitStarted(host, 1);
+    ASSERT_TRUE(WaitInitialised(host, modem));
     auto fault = host.WaitReport(VRIL_UNSOL_EXT_RIL_ZQD_IND, 0);
     ASSERT_TRUE(fault);
     ASSERT_EQ(fault->bytes.size(), 88u);

@@ -21,6 +21,7 @@
 #include "ril_core.h"
 #include "ril_queue.h"
 #include "scripted_modem.h"
+#include "testkit_gtest.h"
 #include "request_data_copy.h"
 #include "request_payloads.h"
 
@@ -787,7 +788,7 @@ TEST(RequestDataCopy, CopiesThroughTheQueuesAreReleasedAnsweredOrDrained)
     testkit::ScriptedModem modem({ .modems = 1, .sixChannels = true });
     testkit::FakeHost host;
     ASSERT_NE(host.Start(), nullptr);
-    ASSERT_TRUE(host.Log().WaitLog("[SocModemPowerOn] m0 success"));
+    ASSERT_TRUE(testkit::WaitInitialised(host, modem));
     std::thread([] {
         SetOstrelModemId(0);
         SetRadioState(VRIL_RADIO_STATE_SIM_LOCKED_OR_ABSENT);

@@ -13,6 +13,7 @@
 #include "request_tables.h"
 #include "ril_core.h"
 #include "scripted_modem.h"
+#include "testkit_gtest.h"
 #include "vril_request_ids.h"
 #include "vril_types.h"
 
@@ -74,8 +75,8 @@ void RunEveryRoute(bool six)
     testkit::ScriptedModem modem(options);
     testkit::FakeHost host;
     ASSERT_NE(host.Start(), nullptr);
-    // Every command thread of the modem is running once the main thread has passed the start barrier.
-    ASSERT_TRUE(host.Log().WaitLog("[SocModemPowerOn] m0 success").has_value());
+    // Every command thread runs, and channel 0 is free once the AT initialisation is done.
+    ASSERT_TRUE(testkit::WaitInitialised(host, modem));
     ASSERT_EQ(IsSupportSixAtChan(), six);
 
     SetOstrelModemId(0);

@@ -1,0 +1,17 @@
+// Test-only entry points of the packet data service: what a test needs to
+// check the kernel messages byte for byte and to stand in for a kernel
+// module that this machine does not have. Not part of the product's
+// interface.
+#ifndef OSTREL_DATA_TESTING_H
+#define OSTREL_DATA_TESTING_H
+
+#include <stdint.h>
+
+#define TCP_NETLINK_MSG_LEN 32
+
+/* The message the TCP-reset link sends: type 0 register, 1 reset. */
+void BuildTcpNetlinkMsgForTest(uint16_t type, const char *ifName, uint8_t out[TCP_NETLINK_MSG_LEN]);
+/* Takes fd as the TCP-reset socket, registered or not. */
+void SetRilTcpSocketForTest(int32_t fd, uint8_t registered);
+
+#endif

@@ -1,0 +1,121 @@
+// Band configuration through the modem's system configuration: the LTE band
+// trimming at SIM ready and the roaming-band restore at radio power-on.
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+#include "at_channel.h"
+#include "at_tok.h"
+#include "cdma_side.h"
+#include "network_services.h"
+#include "ril_core.h"
+#include "ril_platform.h"
+
+namespace {
+
+constexpr uint64_t ALL_LTE_BANDS = UINT64_MAX;
+
+// ^SYSCFGEX: "<acqorder>",<gu band>,<roam>,<srvdomain>,<lte band>   bands hexadecimal
+int32_t ParseSysCfgExLteBand(char *line, uint64_t &lteBand)
+{
+    char *cursor = line;
+    char *order = nullptr;
+    uint64_t guBand = 0;
+    int32_t roam = 0;
+    int32_t srvDomain = 0;
+    if (AtTokStart(&cursor) != 0 || AtTokNextStr(&cursor, &order) != 0 || AtTokNextLongLong(&cursor, &guBand) != 0 ||
+        AtTokNextInt(&cursor, &roam) != 0 || AtTokNextInt(&cursor, &srvDomain) != 0 ||
+        AtTokNextLongLong(&cursor, &lteBand) != 0) {
+        return -1;
+    }
+    return 0;
+}
+
+// The current LTE band mask; all bands when it cannot be read.
+uint64_t CurrentLteBand()
+{
+    AtResponse *answer = nullptr;
+    int32_t ret = SendSingleLineAtCommand("AT^SYSCFGEX?", "^SYSCFGEX:", &answer);
+    AtResponsePtr guard(answer);
+    uint64_t lteBand = 0;
+    if (ret != 0 || answer == nullptr || answer->success == 0 || answer->intermediates == nullptr ||
+        ParseSysCfgExLteBand(answer->intermediates->line, lteBand) != 0) {
+        return ALL_LTE_BANDS;
+    }
+    return lteBand;
+}
+
+void ReduceLteBand()
+{
+    int32_t modemId = GetOstrelModemId();
+    char remove[PROPERTY_VALUE_MAX] = {0};
+    property_get("ro.odm.config.ril.lteband_to_remove", remove, "");
+    if (remove[0] == '\0') {
+        ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] m%d LTE band to remove not config", __func__, modemId);
+        return;
+    }
+    uint64_t current = CurrentLteBand();
+    uint64_t toRemove = 0;
+    char *cursor = remove;
+    if (AtTokNextLongLong(&cursor, &toRemove) != 0) {
+        toRemove = 0;
+    }
+    uint64_t toSet = current & ~toRemove;
+    ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "LTE band current is %" PRIx64, current);
+    ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "LTE band to remove is %" PRIx64, toRemove);
+    ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "LTE band to set is %" PRIx64, toSet);
+    char command[96] = {0};
+    (void)snprintf(command, sizeof(command), "AT^SYSCFGEX=\"99\",40000000,1,1,%" PRIx64 ",0,0", toSet);
+    (void)SendAtCommand(command, nullptr);
+}
+
+void RecoverLteBand()
+{
+    AtResponse *answer = nullptr;
+    int32_t ret = SendAtCommand("AT^SYSCFGEX=\"99\",3FFFFFFF,2,4,7FFFFFFFFFFFFFFF,0,0", &answer);
+    AtResponsePtr guard(answer);
+    if (ret == 0 && answer != nullptr && answer->success != 0) {
+        ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] m%d Recover lte band success!", __func__, GetOstrelModemId());
+    }
+}
+
+} // namespace
+
+extern "C" {
+
+void ReconfigLteBand(void)
+{
+    int32_t modemId = GetOstrelModemId();
+    if (modemId != 0) {
+        return;
+    }
+    char value[PROPERTY_VALUE_MAX] = {0};
+    if (property_get("ro.odm.config.ril.need_recfg_lteband", value, "false") < 0) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "get roamingMccLteBand error.");
+        (void)snprintf(value, sizeof(value), "%s", "false");
+    }
+    if (strcmp(value, "false") == 0) {
+        return;
+    }
+    if (IsClInterworkModeWithModemId(modemId)) {
+        ReduceLteBand();
+    } else {
+        RecoverLteBand();
+    }
+}
+
+void RestoreRoamingBand(void)
+{
+    char value[PROPERTY_VALUE_MAX] = {0};
+    if (property_get("ro.odm.ril.restore_forbidden_band", value, "false") < 0) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "get restore forb band error.");
+        return;
+    }
+    if (strncmp(value, "true", strlen("true")) != 0) {
+        return;
+    }
+    // The roaming bands are never changed in this build, so there is nothing to restore.
+    ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] m%d roaming bands not available", __func__, GetOstrelModemId());
+}
+
+} // extern "C"

@@ -1,0 +1,176 @@
+// The SIM status read with "AT+CPIN?", the poll that follows radio on, and
+// the card mode. The retry counters of a blocked PIN and the host's card
+// status belong to the PIN and card-status code.
+#include <array>
+#include <atomic>
+#include <cstring>
+
+#include "at_channel.h"
+#include "at_tok.h"
+#include "modem_control.h"
+#include "ril_core.h"
+#include "ril_platform.h"
+#include "ril_queue.h"
+#include "sim_services.h"
+
+namespace {
+
+enum : int32_t { PIN_STATE_UNKNOWN = 0, PIN_STATE_NOT_VERIFIED = 1, PIN_STATE_VERIFIED = 2, PIN_STATE_DISABLED = 3,
+    PIN_STATE_BLOCKED = 4 };
+
+constexpr int32_t CME_SIM_NOT_INSERTED = 10;
+constexpr int32_t CME_SIM_FAILURE = 13;
+constexpr struct timeval POLL_INTERVAL = { 1, 0 };
+
+struct CpinRow {
+    const char *text;
+    int32_t status;
+};
+
+// In the order the texts are compared.
+constexpr CpinRow kCpinRows[] = {
+    { "SIM PIN", SIM_STATUS_PIN },
+    { "SIM PUK", SIM_STATUS_PUK },
+    { "PH-NET PIN", SIM_STATUS_PH_NET_PIN },
+    { "PH-NET PUK", SIM_STATUS_PH_NET_PUK },
+    { "PH-NETSUB PIN", SIM_STATUS_PH_NETSUB_PIN },
+    { "PH-NETSUB PUK", SIM_STATUS_PH_NETSUB_PUK },
+    { "PH-SP PIN", SIM_STATUS_PH_SP_PIN },
+    { "PH-SP PUK", SIM_STATUS_PH_SP_PUK },
+    { "PH-CP PIN", SIM_STATUS_PH_CORP_PIN },
+    { "PH-CORP PIN", SIM_STATUS_PH_CORP_PIN },
+    { "PH-CP PUK", SIM_STATUS_PH_CORP_PUK },
+    { "PH-CORP PUK", SIM_STATUS_PH_CORP_PUK },
+    { "PH-FSIM PIN", SIM_STATUS_PH_FSIM_PIN },
+    { "PH-FSIM PUK", SIM_STATUS_PH_FSIM_PUK },
+    { "READY", SIM_STATUS_READY },
+};
+
+std::array<std::atomic<int32_t>, MODEM_MAX> g_pin1State {};
+
+// +CPIN: <code>
+int32_t StatusOfCpinLine(char *line)
+{
+    char *cursor = line;
+    char *code = nullptr;
+    if (AtTokStart(&cursor) != 0 || AtTokNextStr(&cursor, &code) != 0) {
+        return SIM_STATUS_NOT_READY;
+    }
+    for (const CpinRow &row : kCpinRows) {
+        if (strcmp(code, row.text) == 0) {
+            return row.status;
+        }
+    }
+    return SIM_STATUS_ABSENT;
+}
+
+void UpdatePin1State(int32_t modemId, int32_t status)
+{
+    std::atomic<int32_t> &pin1 = g_pin1State[modemId];
+    if (status == SIM_STATUS_PIN) {
+        pin1.store(PIN_STATE_NOT_VERIFIED, std::memory_order_relaxed);
+    } else if (status == SIM_STATUS_PUK) {
+        pin1.store(PIN_STATE_BLOCKED, std::memory_order_relaxed);
+    } else if (status == SIM_STATUS_READY || (status >= SIM_STATUS_PH_NET_PIN && status <= SIM_STATUS_PH_FSIM_PUK)) {
+        int32_t old = pin1.load(std::memory_order_relaxed);
+        if (old == PIN_STATE_UNKNOWN) {
+            pin1.store(PIN_STATE_DISABLED, std::memory_order_relaxed);
+        } else if (old == PIN_STATE_NOT_VERIFIED || old == PIN_STATE_BLOCKED) {
+            pin1.store(PIN_STATE_VERIFIED, std::memory_order_relaxed);
+        }
+    }
+}
+
+} // namespace
+
+extern "C" {
+
+SimStatus GetSimStatus(void)
+{
+    int32_t modemId = GetOstrelModemId();
+    VrilRadioState radioState = CurrentStateWithModemId(modemId);
+    ADP_LogPrint(ADP_LOG_DEBUG, TAG_RIL, "[%s] m%d CurrentState() = %d", "GetSimStatus", modemId, radioState);
+    if (radioState == VRIL_RADIO_STATE_UNAVAILABLE) {
+        return SIM_STATUS_NOT_READY;
+    }
+    AtResponse *answer = nullptr;
+    int32_t ret = SendSingleLineAtCommand("AT+CPIN?", "+CPIN:", &answer);
+    AtResponsePtr guard(answer);
+    int32_t cmeError = ret != 0 || answer == nullptr ? -1 : GetAtCmeError(answer);
+    if (answer != nullptr) {
+        ADP_LogPrint(ADP_LOG_DEBUG, TAG_RIL, "[%s] m%d response: %d", "GetSimStatusFromAt", modemId, cmeError);
+    }
+    int32_t status;
+    if (ret != 0 || answer == nullptr) {
+        status = SIM_STATUS_NOT_READY;
+    } else if (cmeError == CME_SIM_NOT_INSERTED) {
+        return SIM_STATUS_ABSENT;
+    } else if (cmeError == CME_SIM_FAILURE) {
+        // A blocked card is told apart by its retry counters, which this
+        // build cannot read yet: the card counts as absent.
+        return SIM_STATUS_ABSENT;
+    } else if (cmeError != 0) {
+        status = SIM_STATUS_NOT_READY;
+    } else if (answer->intermediates == nullptr) {
+        status = SIM_STATUS_NOT_READY;
+    } else {
+        status = StatusOfCpinLine(answer->intermediates->line);
+        if (status == SIM_STATUS_ABSENT) {
+            return SIM_STATUS_ABSENT;
+        }
+    }
+    UpdatePin1State(modemId, status);
+    if (status >= SIM_STATUS_PH_NET_PIN && status <= SIM_STATUS_PH_FSIM_PUK && IsFactoryVersion()) {
+        ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] m%d not show simlock in factory, set ret from %d to ready",
+            "GetSimStatusFromResponse", modemId, status);
+        status = SIM_STATUS_READY;
+    }
+    guard.reset();
+    RefreshNumRetries();
+    return status;
+}
+
+void PollSimState(void *)
+{
+    int32_t modemId = GetOstrelModemId();
+    int32_t status = GetSimStatus();
+    if (CurrentStateWithModemId(modemId) != VRIL_RADIO_STATE_ON_SIM_NOT_READY) {
+        return;
+    }
+    if (status == SIM_STATUS_NOT_READY) {
+        RequestAsyncTimedCallback(PollSimState, nullptr, &POLL_INTERVAL, 0);
+    } else if (status == SIM_STATUS_READY) {
+        SetRadioState(VRIL_RADIO_STATE_SIM_READY);
+    } else {
+        SetRadioState(VRIL_RADIO_STATE_SIM_LOCKED_OR_ABSENT);
+    }
+}
+
+int32_t GetUiccType(void)
+{
+    int32_t modemId = GetOstrelModemId();
+    if (CurrentStateWithModemId(modemId) == VRIL_RADIO_STATE_UNAVAILABLE) {
+        return 0;
+    }
+    AtResponse *answer = nullptr;
+    int32_t ret = SendSingleLineAtCommand("AT^CARDMODE", "^CARDMODE:", &answer);
+    AtResponsePtr guard(answer);
+    if (ret != 0 || answer == nullptr || answer->success == 0 || answer->intermediates == nullptr) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d cmd return errno: %d", __func__, modemId, ret);
+        return 0;
+    }
+    // ^CARDMODE: <mode>   1 or 2; anything else is unknown
+    char *cursor = answer->intermediates->line;
+    if (AtTokStart(&cursor) != 0) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "AtTokStart error");
+        return 0;
+    }
+    int32_t mode = 0;
+    if (AtTokNextInt(&cursor, &mode) != 0) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "AtTokNextInt error");
+        return 0;
+    }
+    return mode == 1 || mode == 2 ? mode : 0;
+}
+
+} // extern "C"

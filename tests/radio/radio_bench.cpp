@@ -1,0 +1,134 @@
+#include "radio_bench.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+namespace radio_test {
+
+void CreateFileUnderRoot(const ScriptedModem &modem, const std::string &path)
+{
+    std::filesystem::path full = modem.Root() + path;
+    std::filesystem::create_directories(full.parent_path());
+    std::ofstream(full, std::ios::binary | std::ios::trunc).flush();
+}
+
+RadioBench::RadioBench(ModemOptions options)
+    : modem(options), modems_(options.modems), recorder_(std::make_shared<Recorder>())
+{
+    host.SetObserver([recorder = recorder_](const testkit::Completion *, const testkit::Report *report) {
+        if (report == nullptr || report->id != VRIL_UNSOL_RESPONSE_RADIO_STATE_CHANGED) {
+            return;
+        }
+        const VrilCallbacks *callbacks = recorder->callbacks.load();
+        int32_t state = callbacks != nullptr ? callbacks->CurrentStateEx(report->modemId) : -1;
+        std::lock_guard<std::mutex> lock(recorder->mutex);
+        recorder->reports.push_back({ report->modemId, state });
+        recorder->cond.notify_all();
+    });
+}
+
+namespace {
+
+// The callback owns the promise: a flush that outlives its test stays harmless.
+void FlushCallback(void *param)
+{
+    auto *done = static_cast<std::promise<void> *>(param);
+    done->set_value();
+    delete done;
+}
+
+} // namespace
+
+void RadioBench::FlushChannel(int32_t modemId, int32_t channel)
+{
+    auto *promise = new std::promise<void>();
+    std::future<void> done = promise->get_future();
+    OnModemThread(modemId, [&] { RequestAsyncTimedCallback(FlushCallback, promise, nullptr, channel); });
+    ASSERT_EQ(done.wait_for(testkit::kSafetyDeadline), std::future_status::ready)
+        << "m" << modemId << " c" << channel << " never ran its queue";
+}
+
+void RadioBench::Start(const std::vector<std::pair<std::string, std::string>> &params)
+{
+    for (const auto &[key, value] : params) {
+        modem.SetParam(key, value);
+    }
+    const VrilCallbacks *callbacks = host.Start();
+    ASSERT_NE(callbacks, nullptr);
+    recorder_->callbacks.store(callbacks);
+    for (int m = 0; m < modems_; m++) {
+        ASSERT_TRUE(host.Log().WaitLog("[SocModemPowerOn] m" + std::to_string(m) + " success"));
+        modem.InjectReady(m);
+    }
+    // The AT initialisation runs on channel 0 and ends with the radio off;
+    // what it queues elsewhere runs before the test begins.
+    for (int m = 0; m < modems_; m++) {
+        ASSERT_TRUE(host.Log().WaitLog("[ModemAtInit] m" + std::to_string(m)));
+    }
+    for (int round = 0; round < 2; round++) {
+        for (int m = 0; m < modems_; m++) {
+            for (int ch = 0; ch < modem.ChannelsPerModem(); ch++) {
+                FlushChannel(m, ch);
+            }
+        }
+        ASSERT_TRUE(host.WaitTimersIdle());
+    }
+    for (int m = 0; m < modems_; m++) {
+        SetRadio(m, VRIL_RADIO_STATE_OFF);
+    }
+}
+
+std::vector<int32_t> RadioBench::States(int32_t modemId) const
+{
+    std::lock_guard<std::mutex> lock(recorder_->mutex);
+    std::vector<int32_t> states;
+    for (const StateReport &r : recorder_->reports) {
+        if (r.modemId == modemId) {
+            states.push_back(r.state);
+        }
+    }
+    return states;
+}
+
+std::optional<int32_t> RadioBench::WaitState(int32_t modemId, size_t count)
+{
+    std::unique_lock<std::mutex> lock(recorder_->mutex);
+    std::optional<int32_t> found;
+    recorder_->cond.wait_for(lock, testkit::kSafetyDeadline, [&] {
+        size_t seen = 0;
+        for (const StateReport &r : recorder_->reports) {
+            if (r.modemId == modemId && ++seen == count) {
+                found = r.state;
+                return true;
+            }
+        }
+        return false;
+    });
+    return found;
+}
+
+std::optional<testkit::Completion> RadioBench::RequestInt(int32_t requestId, int32_t value, int32_t modemId)
+{
+    return RequestBytes(requestId, &value, sizeof(value), modemId);
+}
+
+std::optional<testkit::Completion> RadioBench::RequestBytes(int32_t requestId, const void *data, size_t len,
+    int32_t modemId)
+{
+    void *token = host.Request(requestId, data, len, modemId);
+    return host.WaitCompletion(token);
+}
+
+std::vector<std::string> RadioBench::CommandTexts(int32_t modemId, int32_t channel, size_t from) const
+{
+    std::vector<std::string> texts;
+    for (const Command &c : modem.Commands()) {
+        if (c.index >= from && c.modem == modemId && (channel < 0 || c.channel == channel)) {
+            texts.push_back(c.text);
+        }
+    }
+    return texts;
+}
+
+} // namespace radio_test
