@@ -566,6 +566,10 @@ int32_t SendMultilineAtCommand(const char *command, const char *prefix, AtRespon
 
 int32_t SendSmsAtCommand(const char *command, const char *pdu, const char *prefix, AtResponse **out)
 {
+    // Without a prefix (an acknowledgement with its report PDU) no line comes before the final one.
+    if (prefix == nullptr) {
+        return AtSendCommandFull(command, NO_RESULT, nullptr, pdu, out);
+    }
     return SendExpectingLine(command, SINGLELINE, prefix, pdu, out);
 }
 

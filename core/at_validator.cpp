@@ -17,6 +17,7 @@ enum CharClass : uint16_t {
     CC_HYPHEN = 1 << 5,
     CC_DOT = 1 << 6,
     CC_QUOTABLE = 1 << 7,  // anything but a control character and '"'
+    CC_DTMF = 1 << 8,      // * # A B C D
 };
 
 constexpr std::array<uint16_t, 256> MakeClassTable()
@@ -36,6 +37,11 @@ constexpr std::array<uint16_t, 256> MakeClassTable()
         for (char d : std::string_view("*#+ABCDPpWw,")) {
             if (c == static_cast<unsigned char>(d)) {
                 m |= CC_DIAL;
+            }
+        }
+        for (char d : std::string_view("*#ABCD")) {
+            if (c == static_cast<unsigned char>(d)) {
+                m |= CC_DTMF;
             }
         }
         if (c == ',') {
@@ -73,6 +79,7 @@ constexpr FieldRule kFieldRules[] = {
     { AtField::NUMERIC_LIST, CC_DIGIT | CC_COMMA,               1, 0, false },
     { AtField::PLMN,         CC_DIGIT,                          5, 6, false },
     { AtField::APN,          CC_ALPHA | CC_DIGIT | CC_HYPHEN | CC_DOT, 1, 0, true },
+    { AtField::DTMF,         CC_DIGIT | CC_DTMF,                1, 0, false },
 };
 
 const FieldRule *FindRule(AtField kind)

@@ -284,10 +284,9 @@ void *DispatchImsEconfDial(int32_t, const void *data, size_t dataLen)
         if (hostExtras != nullptr) {
             details->extras = DupStringArray(__func__, hostExtras, details->extrasLength);
         }
-        // The count always describes the copy's array.
-        if (details->extras == nullptr) {
-            details->extrasLength = 0;
-        }
+        // A count whose array could not be copied (negative, too large)
+        // stays as the host gave it, without an array: the handler refuses
+        // it rather than dialling a conference without its members.
     }
     return dial;
 }

@@ -12,6 +12,7 @@
 #include "data_services.h"
 #include "ext_services.h"
 #include "modem_control.h"
+#include "network_services.h"
 #include "request_data_copy.h"
 #include "request_tables.h"
 #include "ril_core.h"
@@ -58,8 +59,8 @@ struct DirectRequestRow {
 };
 
 const DirectRequestRow g_directRequestRows[] = {
-    { VRIL_REQUEST_VOICE_REGISTRATION_STATE, nullptr },
-    { VRIL_REQUEST_DATA_REGISTRATION_STATE, nullptr },
+    { VRIL_REQUEST_VOICE_REGISTRATION_STATE, RequestVoiceRegistrationState },
+    { VRIL_REQUEST_DATA_REGISTRATION_STATE, RequestDataRegistrationState },
     { VRIL_REQUEST_ALLOW_DATA, RequestSetDataAllowed },
 };
 

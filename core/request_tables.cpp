@@ -5,11 +5,17 @@
 #include <iterator>
 
 #include "at_channel.h"
+#include "call_control.h"
+#include "call_services.h"
+#include "card_status.h"
 #include "ext_services.h"
 #include "data_services.h"
 #include "modem_capability.h"
 #include "modem_control.h"
 #include "modem_init.h"
+#include "network_services.h"
+#include "signal_strength.h"
+#include "sms_services.h"
 #include "vril_request_ids.h"
 #include "vril_unsol_ids.h"
 
@@ -20,7 +26,7 @@ namespace {
 // fills the handler in.
 const RequestCmdEntry g_requestCmdArray4AtChan[] = {
     // channel 0
-    { VRIL_REQUEST_GET_SIM_STATUS, 0, nullptr },
+    { VRIL_REQUEST_GET_SIM_STATUS, 0, RequestGetSimStatus },
     { VRIL_REQUEST_ENTER_SIM_PIN, 0, nullptr },  // RequestEnterSimPin
     { VRIL_REQUEST_ENTER_SIM_PUK, 0, nullptr },  // RequestEnterSimPin
     { VRIL_REQUEST_ENTER_SIM_PIN2, 0, nullptr },  // RequestEnterSimPin2
@@ -29,10 +35,10 @@ const RequestCmdEntry g_requestCmdArray4AtChan[] = {
     { VRIL_REQUEST_CHANGE_SIM_PIN2, 0, nullptr },
     { VRIL_REQUEST_ENTER_NETWORK_DEPERSONALIZATION, 0, nullptr },
     { VRIL_REQUEST_GET_IMSI, 0, nullptr },
-    { VRIL_REQUEST_SIGNAL_STRENGTH, 0, nullptr },
-    { VRIL_REQUEST_SEND_SMS, 0, nullptr },
-    { VRIL_REQUEST_SEND_SMS_EXPECT_MORE, 0, nullptr },
-    { VRIL_REQUEST_SETUP_DATA_CALL, 0, nullptr },
+    { VRIL_REQUEST_SIGNAL_STRENGTH, 0, RequestSignalStrength },
+    { VRIL_REQUEST_SEND_SMS, 0, RequestSendSms },
+    { VRIL_REQUEST_SEND_SMS_EXPECT_MORE, 0, RequestSendSmsExpectMore },
+    { VRIL_REQUEST_SETUP_DATA_CALL, 0, RequestSetupDataCallPreproc },
     { VRIL_REQUEST_SIM_IO, 0, nullptr },
     { VRIL_REQUEST_SEND_USSD, 0, nullptr },
     { VRIL_REQUEST_CANCEL_USSD, 0, nullptr },
@@ -42,7 +48,7 @@ const RequestCmdEntry g_requestCmdArray4AtChan[] = {
     { VRIL_REQUEST_SET_CALL_FORWARD, 0, nullptr },
     { VRIL_REQUEST_QUERY_CALL_WAITING, 0, nullptr },
     { VRIL_REQUEST_SET_CALL_WAITING, 0, nullptr },
-    { VRIL_REQUEST_DEACTIVATE_DATA_CALL, 0, nullptr },  // RequestDeactivateDataCall
+    { VRIL_REQUEST_DEACTIVATE_DATA_CALL, 0, RequestDeactivateDataCall },
     { VRIL_REQUEST_QUERY_FACILITY_LOCK, 0, nullptr },
     { VRIL_REQUEST_SET_FACILITY_LOCK, 0, nullptr },
     { VRIL_REQUEST_CHANGE_BARRING_PASSWORD, 0, nullptr },
@@ -80,11 +86,11 @@ const RequestCmdEntry g_requestCmdArray4AtChan[] = {
     { VRIL_REQUEST_REPORT_STK_SERVICE_IS_RUNNING, 0, nullptr },
     { VRIL_REQUEST_CDMA_GET_SUBSCRIPTION_SOURCE, 0, nullptr },
     { VRIL_REQUEST_STK_SEND_ENVELOPE_WITH_STATUS, 0, nullptr },
-    { VRIL_REQUEST_VOICE_RADIO_TECH, 0, nullptr },  // RequestVoiceRadioTech
+    { VRIL_REQUEST_VOICE_RADIO_TECH, 0, RequestVoiceRadioTech },
     { VRIL_REQUEST_GET_CELL_INFO_LIST, 0, nullptr },
     { VRIL_REQUEST_SET_INITIAL_ATTACH_APN, 0, nullptr },
     { VRIL_REQUEST_IMS_REGISTRATION_STATE, 0, nullptr },  // RequestGetImsState
-    { VRIL_REQUEST_IMS_SEND_SMS, 0, nullptr },
+    { VRIL_REQUEST_IMS_SEND_SMS, 0, RequestImsSendSms },
     { VRIL_REQUEST_ALLOW_DATA, 0, nullptr },
     { VRIL_REQUEST_SET_DATA_PROFILE, 0, nullptr },
     { VRIL_REQUEST_RESERVED_138, 0, nullptr },  // served before the lookup
@@ -108,12 +114,12 @@ const RequestCmdEntry g_requestCmdArray4AtChan[] = {
     { VRIL_REQUEST_DATA_CONNECTION_DETACH, 0, nullptr },
     { VRIL_REQUEST_EXT_DATA_CONNECTION_ATTACH, 0, nullptr },
     { VRIL_REQUEST_EXT_GET_SIM_CAPACITY, 0, nullptr },
-    { VRIL_REQUEST_EXT_SET_LONG_MESSAGE, 0, nullptr },
-    { VRIL_REQUEST_EXT_CGSMS_MESSAGE, 0, nullptr },
+    { VRIL_REQUEST_EXT_SET_LONG_MESSAGE, 0, RequestSetLongMessage },
+    { VRIL_REQUEST_EXT_CGSMS_MESSAGE, 0, RequestSetServiceForMoSms },
     { VRIL_REQUEST_RESET_ALL_CONNECTIONS, 0, nullptr },  // RequestResetAllConnections
     { VRIL_REQUEST_RRC_CONTROL, 0, nullptr },
     { VRIL_REQUEST_EXT_SET_NETWORK_RAT_AND_SRVDOMAIN_CFG, 0, nullptr },
-    { VRIL_REQUEST_EXT_GET_SIM_ATR, 0, nullptr },
+    { VRIL_REQUEST_EXT_GET_SIM_ATR, 0, RequestGetSimAtr },
     { VRIL_REQUEST_EXT_SET_ANT_SWITCH, 0, nullptr },
     { VRIL_REQUEST_EXT_GET_ANT_SWITCH, 0, nullptr },
     { VRIL_REQUEST_RESERVED_603, 0, nullptr },  // answered not supported
@@ -143,8 +149,8 @@ const RequestCmdEntry g_requestCmdArray4AtChan[] = {
     { VRIL_REQUEST_EXT_SET_TIME, 0, nullptr },
     { VRIL_REQUEST_EXT_VSIM_BASEBAND_VERSION, 0, nullptr },
     { VRIL_REQUEST_SET_VT_LTE_QUALITY_RPT_CFG, 0, nullptr },
-    { VRIL_REQUEST_IMS_REJ_CALL, 0, nullptr },  // RequestRejectCall
-    { VRIL_REQUEST_EXT_REJ_CALL, 0, nullptr },  // RequestRejectCall
+    { VRIL_REQUEST_IMS_REJ_CALL, 0, RequestRejectCall },
+    { VRIL_REQUEST_EXT_REJ_CALL, 0, RequestRejectCall },
     { VRIL_REQUEST_IMS_CHANNEL_INFO, 0, nullptr },  // RequestChannelInfo
     { VRIL_REQUEST_EXT_CHANNEL_INFO, 0, nullptr },  // RequestChannelInfo
     { VRIL_REQUEST_EXT_GET_RAT_COMBINE_MODE, 0, nullptr },
@@ -157,11 +163,11 @@ const RequestCmdEntry g_requestCmdArray4AtChan[] = {
     { VRIL_REQUEST_IMS_GET_DM_DYN, 0, nullptr },
     { VRIL_REQUEST_IMS_GET_DM_SMS, 0, nullptr },
     { VRIL_REQUEST_IMS_GET_DM_USER, 0, nullptr },
-    { VRIL_REQUEST_IMS_SET_NICK_NAME, 0, nullptr },
-    { VRIL_REQUEST_IMS_GET_NICK_NAME, 0, nullptr },
+    { VRIL_REQUEST_IMS_SET_NICK_NAME, 0, RequestSetNickName },
+    { VRIL_REQUEST_IMS_GET_NICK_NAME, 0, RequestGetNickName },
     { VRIL_REQUEST_IMS_BATTERY_STATUS, 0, nullptr },
     { VRIL_REQUEST_IMS_REGISTER, 0, nullptr },
-    { VRIL_REQUEST_EXT_SIGNAL_STRENGTH, 0, nullptr },
+    { VRIL_REQUEST_EXT_SIGNAL_STRENGTH, 0, RequestZvSignalStrength },
     { VRIL_REQUEST_ZV_QUERY_AVAILABLE_CSGID, 0, nullptr },
     { VRIL_REQUEST_ZV_SELECT_CSGID, 0, nullptr },
     { VRIL_REQUEST_ZV_SET_IMSVT_CAPABILITY, 0, nullptr },
@@ -171,8 +177,8 @@ const RequestCmdEntry g_requestCmdArray4AtChan[] = {
     { VRIL_REQUEST_ZV_INFORM_MODEM_TETHER_STATUS, 0, nullptr },
     { VRIL_REQUEST_SET_DATA_SWITCH, 0, nullptr },
     { VRIL_REQUEST_SET_DATA_ROAM_SWITCH, 0, nullptr },
-    { VRIL_REQUEST_EXT_SET_IMS_SMS_CONFIG, 0, nullptr },
-    { VRIL_REQUEST_EXT_GET_IMS_SMS_CONFIG, 0, nullptr },
+    { VRIL_REQUEST_EXT_SET_IMS_SMS_CONFIG, 0, RequestSetImsSmsConfig },
+    { VRIL_REQUEST_EXT_GET_IMS_SMS_CONFIG, 0, RequestGetImsSmsConfig },
     { VRIL_REQUEST_EXT_GET_CSGIDSRCH_INFO, 0, nullptr },
     { VRIL_REQUEST_EXT_SET_REATTACH_REQUIRED_UNSOL, 0, nullptr },
     { VRIL_REQUEST_EXT_GET_NUM_OF_REC_PSE_BASE_STATION, 0, nullptr },
@@ -189,66 +195,66 @@ const RequestCmdEntry g_requestCmdArray4AtChan[] = {
     { VRIL_REQUEST_EXT_PROCESS_SMS_ANTI_ATTACK, 0, nullptr },
     { VRIL_REQUEST_EXT_SET_VONR_SWITCH, 0, nullptr },
     { VRIL_REQUEST_EXT_SEND_LCD_STATE, 0, RequestSendLcdState },
-    { VRIL_REQUEST_EXT_HANGUP_ASAP, 0, nullptr },
+    { VRIL_REQUEST_EXT_HANGUP_ASAP, 0, RequestHangupAsap },
     // channel 1
-    { VRIL_REQUEST_GET_CURRENT_CALLS, 1, nullptr },
-    { VRIL_REQUEST_DIAL, 1, nullptr },
-    { VRIL_REQUEST_HANGUP, 1, nullptr },  // RequestHangup
-    { VRIL_REQUEST_HANGUP_WAITING_OR_BACKGROUND, 1, nullptr },  // RequestHangupWaitingOrBackground
-    { VRIL_REQUEST_HANGUP_FOREGROUND_RESUME_BACKGROUND, 1, nullptr },  // RequestHangupForegroundResumeBackground
-    { VRIL_REQUEST_SWITCH_WAITING_OR_HOLDING_AND_ACTIVE, 1, nullptr },  // RequestSwitchWaitingOrHoldingAndActive
-    { VRIL_REQUEST_CONFERENCE, 1, nullptr },  // RequestConference
-    { VRIL_REQUEST_UDUB, 1, nullptr },  // RequestUdub
-    { VRIL_REQUEST_LAST_CALL_FAIL_CAUSE, 1, nullptr },  // RequestLastCsFailCause
+    { VRIL_REQUEST_GET_CURRENT_CALLS, 1, RequestGetCurrentCalls },
+    { VRIL_REQUEST_DIAL, 1, RequestDial },
+    { VRIL_REQUEST_HANGUP, 1, RequestHangup },
+    { VRIL_REQUEST_HANGUP_WAITING_OR_BACKGROUND, 1, RequestHangupWaitingOrBackground },
+    { VRIL_REQUEST_HANGUP_FOREGROUND_RESUME_BACKGROUND, 1, RequestHangupForegroundResumeBackground },
+    { VRIL_REQUEST_SWITCH_WAITING_OR_HOLDING_AND_ACTIVE, 1, RequestSwitchWaitingOrHoldingAndActive },
+    { VRIL_REQUEST_CONFERENCE, 1, RequestConference },
+    { VRIL_REQUEST_UDUB, 1, RequestUdub },
+    { VRIL_REQUEST_LAST_CALL_FAIL_CAUSE, 1, RequestLastCsFailCause },
     { VRIL_REQUEST_RADIO_POWER, 1, RequestRadioPower },
-    { VRIL_REQUEST_DTMF, 1, nullptr },  // RequestDtmf
-    { VRIL_REQUEST_SMS_ACKNOWLEDGE, 1, nullptr },
-    { VRIL_REQUEST_ANSWER, 1, nullptr },
-    { VRIL_REQUEST_DTMF_START, 1, nullptr },  // RequestDtmfStart
-    { VRIL_REQUEST_DTMF_STOP, 1, nullptr },  // RequestDtmfStop
-    { VRIL_REQUEST_SEPARATE_CONNECTION, 1, nullptr },
+    { VRIL_REQUEST_DTMF, 1, RequestDtmf },
+    { VRIL_REQUEST_SMS_ACKNOWLEDGE, 1, RequestSmsAcknowledge },
+    { VRIL_REQUEST_ANSWER, 1, RequestAnswer },
+    { VRIL_REQUEST_DTMF_START, 1, RequestDtmfStart },
+    { VRIL_REQUEST_DTMF_STOP, 1, RequestDtmfStop },
+    { VRIL_REQUEST_SEPARATE_CONNECTION, 1, RequestSeparateConnection },
     { VRIL_REQUEST_SET_MUTE, 1, nullptr },  // RequestSetMute
     { VRIL_REQUEST_GET_MUTE, 1, nullptr },
     { VRIL_REQUEST_LAST_DATA_CALL_FAIL_CAUSE, 1, nullptr },
     { VRIL_REQUEST_OEM_HOOK_RAW, 1, RequestOemHookRaw },
     { VRIL_REQUEST_OEM_HOOK_STRINGS, 1, RequestOemHookStrings },
-    { VRIL_REQUEST_EXPLICIT_CALL_TRANSFER, 1, nullptr },  // RequestExplicitCallTransfer
+    { VRIL_REQUEST_EXPLICIT_CALL_TRANSFER, 1, RequestExplicitCallTransfer },
     { VRIL_REQUEST_SET_PREFERRED_NETWORK_TYPE, 1, nullptr },  // RequestSetPreferredNetworkType
     { VRIL_REQUEST_CDMA_FLASH, 1, nullptr },
     { VRIL_REQUEST_CDMA_BURST_DTMF, 1, nullptr },
     { VRIL_REQUEST_SET_UICC_SUBSCRIPTION, 1, nullptr },
     { VRIL_REQUEST_SET_PREFERRED_NETWORK_TYPE_ALT, 1, nullptr },  // RequestSetPreferredNetworkType
-    { VRIL_REQUEST_EXT_QUERY_CARD_TYPE, 1, nullptr },
+    { VRIL_REQUEST_EXT_QUERY_CARD_TYPE, 1, RequestQueryCardType },
     { VRIL_REQUEST_EXT_SET_EMERGENCY_NUMBER, 1, nullptr },
     { VRIL_REQUEST_GET_DATA_PROFILE, 1, nullptr },
     { VRIL_REQUEST_EXT_SET_VOICECALL_BACKGROUND_STATE, 1, nullptr },
     { VRIL_REQUEST_EXT_GET_VOICECALL_BACKGROUND_STATE, 1, nullptr },
-    { VRIL_REQUEST_IMS_DIAL, 1, nullptr },  // RequestImsDial
-    { VRIL_REQUEST_EXT_IMS_GET_CURRENT_CALLS, 1, nullptr },  // RequestGetCurrentImsCalls
-    { VRIL_REQUEST_IMS_HANGUP, 1, nullptr },  // RequestHangup
-    { VRIL_REQUEST_IMS_HANGUP_WAITING_OR_BACKGROUND, 1, nullptr },  // RequestHangupWaitingOrBackground
-    { VRIL_REQUEST_IMS_HANGUP_FOREGROUND_RESUME_BACKGROUND, 1, nullptr },  // RequestHangupForegroundResumeBackground
-    { VRIL_REQUEST_IMS_SWITCH_WAITING_OR_HOLDING_AND_ACTIVE, 1, nullptr },  // RequestSwitchWaitingOrHoldingAndActive
-    { VRIL_REQUEST_IMS_CONFERENCE, 1, nullptr },  // RequestConference
-    { VRIL_REQUEST_IMS_UDUB, 1, nullptr },  // RequestUdub
-    { VRIL_REQUEST_IMS_LAST_CALL_FAIL_CAUSE, 1, nullptr },  // RequestLastCsFailCause
-    { VRIL_REQUEST_EXT_IMS_ANSWER, 1, nullptr },  // RequestImsAnswer
-    { VRIL_REQUEST_IMS_DTMF, 1, nullptr },  // RequestDtmf
-    { VRIL_REQUEST_IMS_DTMF_START, 1, nullptr },  // RequestDtmfStart
-    { VRIL_REQUEST_IMS_DTMF_STOP, 1, nullptr },  // RequestDtmfStop
-    { VRIL_REQUEST_IMS_EXPLICIT_CALL_TRANSFER, 1, nullptr },  // RequestExplicitCallTransfer
+    { VRIL_REQUEST_IMS_DIAL, 1, RequestImsDial },
+    { VRIL_REQUEST_EXT_IMS_GET_CURRENT_CALLS, 1, RequestGetCurrentImsCalls },
+    { VRIL_REQUEST_IMS_HANGUP, 1, RequestHangup },
+    { VRIL_REQUEST_IMS_HANGUP_WAITING_OR_BACKGROUND, 1, RequestHangupWaitingOrBackground },
+    { VRIL_REQUEST_IMS_HANGUP_FOREGROUND_RESUME_BACKGROUND, 1, RequestHangupForegroundResumeBackground },
+    { VRIL_REQUEST_IMS_SWITCH_WAITING_OR_HOLDING_AND_ACTIVE, 1, RequestSwitchWaitingOrHoldingAndActive },
+    { VRIL_REQUEST_IMS_CONFERENCE, 1, RequestConference },
+    { VRIL_REQUEST_IMS_UDUB, 1, RequestUdub },
+    { VRIL_REQUEST_IMS_LAST_CALL_FAIL_CAUSE, 1, RequestLastCsFailCause },
+    { VRIL_REQUEST_EXT_IMS_ANSWER, 1, RequestImsAnswer },
+    { VRIL_REQUEST_IMS_DTMF, 1, RequestDtmf },
+    { VRIL_REQUEST_IMS_DTMF_START, 1, RequestDtmfStart },
+    { VRIL_REQUEST_IMS_DTMF_STOP, 1, RequestDtmfStop },
+    { VRIL_REQUEST_IMS_EXPLICIT_CALL_TRANSFER, 1, RequestExplicitCallTransfer },
     { VRIL_REQUEST_IMS_SET_MUTE, 1, nullptr },  // RequestSetMute
     { VRIL_REQUEST_EXT_GET_ICCID, 1, nullptr },
-    { VRIL_REQUEST_IMS_ADD_CONFERENCE_MEMBER, 1, nullptr },
+    { VRIL_REQUEST_IMS_ADD_CONFERENCE_MEMBER, 1, RequestAddConference },
     { VRIL_REQUEST_EXT_SET_ACTIVE_MODEM_MODE, 1, RequestSetActiveModemMode },
     { VRIL_REQUEST_IMS_MODIFY_CALL_INITIATE, 1, nullptr },
     { VRIL_REQUEST_IMS_MODIFY_CALL_CONFIRM, 1, nullptr },
-    { VRIL_REQUEST_IMS_ENHANCE_CONFERENCE_DIAL, 1, nullptr },
-    { VRIL_REQUEST_IMS_ADD_ENHANCE_CONFERENCE_MEMBER_ALT, 1, nullptr },  // RequestAddEnhanceConferenceMember
-    { VRIL_REQUEST_IMS_HANGUP_ONE_IN_ENHANCE_CONFERENCE, 1, nullptr },
-    { VRIL_REQUEST_IMS_MERGE_ENHANCE_CONFERENCE, 1, nullptr },
-    { VRIL_REQUEST_IMS_ADD_ENHANCE_CONFERENCE_MEMBER, 1, nullptr },  // RequestAddEnhanceConferenceMember
-    { VRIL_REQUEST_IMS_GET_ENHANCE_CONFERENCE_LAST_FAIL_CAUSE, 1, nullptr },
+    { VRIL_REQUEST_IMS_ENHANCE_CONFERENCE_DIAL, 1, RequestImsEnhanceConferenceDial },
+    { VRIL_REQUEST_IMS_ADD_ENHANCE_CONFERENCE_MEMBER_ALT, 1, RequestAddEnhanceConferenceMember },
+    { VRIL_REQUEST_IMS_HANGUP_ONE_IN_ENHANCE_CONFERENCE, 1, RequestHangupOneInImsEnhanceConference },
+    { VRIL_REQUEST_IMS_MERGE_ENHANCE_CONFERENCE, 1, RequestImsMergeEnhanceConference },
+    { VRIL_REQUEST_IMS_ADD_ENHANCE_CONFERENCE_MEMBER, 1, RequestAddEnhanceConferenceMember },
+    { VRIL_REQUEST_IMS_GET_ENHANCE_CONFERENCE_LAST_FAIL_CAUSE, 1, RequestImsGetEnhanceConferenceLastFailCause },
     { VRIL_REQUEST_EXT_SET_LTE_RELEASE_VERSION, 1, nullptr },
     { VRIL_REQUEST_EXT_GET_LTE_RELEASE_VERSION, 1, nullptr },
     { VRIL_REQUEST_EXT_SET_CDMA_MODE_SIDE, 1, nullptr },
@@ -258,33 +264,33 @@ const RequestCmdEntry g_requestCmdArray4AtChan[] = {
     { VRIL_REQUEST_EXT_QUERY_SERVICE_CELL_BAND, 1, nullptr },
     { VRIL_REQUEST_EXT_SET_PSEUDO_INFO, 1, nullptr },
     { VRIL_REQUEST_EXT_SET_CELLULAR_CLOUD_PARA_READY, 1, nullptr },
-    { VRIL_REQUEST_ZV_IMS_LAST_CALL_CAUSE, 1, nullptr },
+    { VRIL_REQUEST_ZV_IMS_LAST_CALL_CAUSE, 1, RequestLastImsCallFailCause },
     { VRIL_REQUEST_EXT_SEND_LAA_CMD, 1, nullptr },
-    { VRIL_REQUEST_SWITCH_WAITING_OR_HOLDING_AND_ACTIVE_WITH_TYPE, 1, nullptr },  // RequestImsSwitchWaitingOrHoldingAndActiveWithType
+    { VRIL_REQUEST_SWITCH_WAITING_OR_HOLDING_AND_ACTIVE_WITH_TYPE, 1, RequestImsSwitchWaitingOrHoldingAndActiveWithType },
     { VRIL_REQUEST_EXT_GET_LAA_STATE, 1, nullptr },
     { VRIL_REQUEST_SET_CARRIER_RESTRICTIONS_ALT, 1, nullptr },
     { VRIL_REQUEST_GET_RCS_SWITCH_STATE, 1, nullptr },
     { VRIL_REQUEST_SET_DM_RCS_CFG, 1, nullptr },
-    { VRIL_REQUEST_EXT_IMS_GET_CURRENT_CALLS_ALT, 1, nullptr },  // RequestGetCurrentImsCalls
+    { VRIL_REQUEST_EXT_IMS_GET_CURRENT_CALLS_ALT, 1, RequestGetCurrentImsCalls },
     { VRIL_REQUEST_EXT_CANCEL_IMS_VIDEO_CALL, 1, nullptr },
     { VRIL_REQUEST_EXT_SET_DEEP_NO_DISTURB_SWITCH, 1, nullptr },
     { VRIL_REQUEST_EXT_ACTIVE_BIN_FILE, 1, nullptr },
-    { VRIL_REQUEST_EXT_IMS_GET_CURRENT_CALLS_V1_2, 1, nullptr },  // RequestGetCurrentImsCalls
-    { VRIL_REQUEST_EXT_GET_CURRENT_CALLS_V1_2, 1, nullptr },
+    { VRIL_REQUEST_EXT_IMS_GET_CURRENT_CALLS_V1_2, 1, RequestGetCurrentImsCalls },
+    { VRIL_REQUEST_EXT_GET_CURRENT_CALLS_V1_2, 1, RequestGetCurrentCallsSecond },
     { VRIL_REQUEST_EXT_IMS_SET_RTT_STATUS, 1, nullptr },
-    { VRIL_REQUEST_EXT_IMS_ANSWER_V1_3, 1, nullptr },  // RequestImsAnswer
-    { VRIL_REQUEST_EXT_IMS_DIAL_V1_3, 1, nullptr },  // RequestImsDial
-    { VRIL_REQUEST_EXT_IMS_SWITCH_WAITING_OR_HOLDING_AND_ACTIVE_WITH_TYPE_V1_3, 1, nullptr },  // RequestImsSwitchWaitingOrHoldingAndActiveWithType
+    { VRIL_REQUEST_EXT_IMS_ANSWER_V1_3, 1, RequestImsAnswer },
+    { VRIL_REQUEST_EXT_IMS_DIAL_V1_3, 1, RequestImsDial },
+    { VRIL_REQUEST_EXT_IMS_SWITCH_WAITING_OR_HOLDING_AND_ACTIVE_WITH_TYPE_V1_3, 1, RequestImsSwitchWaitingOrHoldingAndActiveWithType },
     { VRIL_REQUEST_EXT_IMS_RTT_MODIFY, 1, nullptr },
-    { VRIL_REQUEST_EXT_IMS_GET_CURRENT_CALLS_V1_3, 1, nullptr },  // RequestGetCurrentImsCalls
+    { VRIL_REQUEST_EXT_IMS_GET_CURRENT_CALLS_V1_3, 1, RequestGetCurrentImsCalls },
     { VRIL_REQUEST_EXT_SEND_NVREFRESH, 1, nullptr },
     { VRIL_REQUEST_EXT_SET_TEMPERATURE_CONTROL, 1, nullptr },
     { VRIL_REQUEST_GET_IMS_DOMAIN_ALT, 1, nullptr },  // RequestGetImsDomain
-    { VRIL_REQUEST_EXT_IMS_DIAL_ALT, 1, nullptr },  // RequestImsDial
-    { VRIL_REQUEST_EXT_IMS_GET_CURRENT_CALLS_ALT2, 1, nullptr },  // RequestGetCurrentImsCalls
+    { VRIL_REQUEST_EXT_IMS_DIAL_ALT, 1, RequestImsDial },
+    { VRIL_REQUEST_EXT_IMS_GET_CURRENT_CALLS_ALT2, 1, RequestGetCurrentImsCalls },
     { VRIL_REQUEST_EXT_SET_VOLTE_ENCRYPT_CALL_SWITCH, 1, nullptr },
     { VRIL_REQUEST_EXT_SET_LTE_STATE_TYPE, 1, nullptr },
-    { VRIL_REQUEST_EXT_EMERGENCY_DIAL, 1, nullptr },
+    { VRIL_REQUEST_EXT_EMERGENCY_DIAL, 1, RequestEmergencyDial },
     { VRIL_REQUEST_ZV_SET_NR_OPTION_MODE, 1, nullptr },
     { VRIL_REQUEST_ZV_GET_NR_OPTION_MODE, 1, nullptr },
     { VRIL_REQUEST_ZV_SEND_MUTI_CHIP_SESSION_CONFIG, 1, nullptr },
@@ -316,7 +322,7 @@ const RequestCmdEntry g_requestCmdArray4AtChan[] = {
     { VRIL_REQUEST_EXT_GET_SIM_SLOT_CFG, 3, nullptr },
     { VRIL_REQUEST_EXT_VSIM_SET_SIM_STATE, 3, nullptr },
     { VRIL_REQUEST_EXT_VSIM_GET_SIM_STATE, 3, nullptr },
-    { VRIL_REQUEST_EXT_GET_SYSTEM_INFO_EX, 3, nullptr },  // RequestVoiceRadioTech
+    { VRIL_REQUEST_EXT_GET_SYSTEM_INFO_EX, 3, RequestVoiceRadioTech },
     { VRIL_REQUEST_EXT_GET_PLMN_INFO, 3, nullptr },
     { VRIL_REQUEST_UICC_AUTH, 3, nullptr },  // RequestUiccAuth
     { VRIL_REQUEST_EXT_GET_DS_FLOW_INFO, 3, nullptr },
@@ -335,7 +341,7 @@ const RequestCmdEntry g_requestCmdArray4AtChan[] = {
     { VRIL_REQUEST_VOLTE_IMPI, 3, nullptr },
     { VRIL_REQUEST_VOLTE_DOMAIN, 3, nullptr },
     { VRIL_REQUEST_IMS_UICC_AUTH, 3, nullptr },  // RequestUiccAuth
-    { VRIL_REQUEST_EXT_SET_SIM_REPOWER_FLAG, 3, nullptr },
+    { VRIL_REQUEST_EXT_SET_SIM_REPOWER_FLAG, 3, RequestSetSimRepowerFlag },
     { VRIL_REQUEST_ZV_GET_RRC_CONNECTION_STATE, 3, nullptr },
     { VRIL_REQUEST_EXT_SET_SIM_CARD_LAST_ICCID, 3, nullptr },
     { VRIL_REQUEST_EXT_SET_PRIMARY_SLOT, 3, nullptr },
@@ -346,7 +352,7 @@ const RequestCmdEntry g_requestCmdArray4AtChan[] = {
 const RequestCmdEntry g_requestCmdArray6AtChan[] = {
     // channel 0
     { VRIL_REQUEST_GET_IMSI, 0, nullptr },
-    { VRIL_REQUEST_SIGNAL_STRENGTH, 0, nullptr },
+    { VRIL_REQUEST_SIGNAL_STRENGTH, 0, RequestSignalStrength },
     { VRIL_REQUEST_VOICE_REGISTRATION_STATE, 0, nullptr },  // served before the lookup
     { VRIL_REQUEST_DATA_REGISTRATION_STATE, 0, nullptr },  // served before the lookup
     { VRIL_REQUEST_OPERATOR, 0, nullptr },
@@ -358,7 +364,7 @@ const RequestCmdEntry g_requestCmdArray6AtChan[] = {
     { VRIL_REQUEST_QUERY_TTY_MODE, 0, nullptr },
     { VRIL_REQUEST_DEVICE_IDENTITY, 0, nullptr },
     { VRIL_REQUEST_CDMA_GET_SUBSCRIPTION_SOURCE, 0, nullptr },
-    { VRIL_REQUEST_VOICE_RADIO_TECH, 0, nullptr },  // RequestVoiceRadioTech
+    { VRIL_REQUEST_VOICE_RADIO_TECH, 0, RequestVoiceRadioTech },
     { VRIL_REQUEST_GET_CELL_INFO_LIST, 0, nullptr },
     { VRIL_REQUEST_IMS_REGISTRATION_STATE, 0, nullptr },  // RequestGetImsState
     { VRIL_REQUEST_START_KEEPALIVE, 0, nullptr },
@@ -366,7 +372,7 @@ const RequestCmdEntry g_requestCmdArray6AtChan[] = {
     { VRIL_REQUEST_GET_PREFERRED_NETWORK_TYPE_ALT, 0, nullptr },  // RequestGetPreferredNetworkType
     { VRIL_REQUEST_IMS_REGISTRATION_STATE_EXT, 0, nullptr },  // RequestGetImsState
     { VRIL_REQUEST_EXT_QUERY_EMERGENCY_NUM, 0, nullptr },
-    { VRIL_REQUEST_EXT_QUERY_CARD_TYPE, 0, nullptr },
+    { VRIL_REQUEST_EXT_QUERY_CARD_TYPE, 0, RequestQueryCardType },
     { VRIL_REQUEST_EXT_GET_CDMA_GSM_IMSI, 0, nullptr },
     { VRIL_REQUEST_EXT_GET_SIM_HOTPLUG_STATE, 0, nullptr },
     { VRIL_REQUEST_EXT_GET_LOCATION_INFO, 0, nullptr },
@@ -374,11 +380,11 @@ const RequestCmdEntry g_requestCmdArray6AtChan[] = {
     { VRIL_REQUEST_EXT_IMPACT_ANT_DEVSTATE, 0, nullptr },
     { VRIL_REQUEST_EXT_GET_SIM_CAPACITY, 0, nullptr },
     { VRIL_REQUEST_EXT_GET_SIM_SLOT_CFG, 0, nullptr },
-    { VRIL_REQUEST_EXT_GET_SIM_ATR, 0, nullptr },
+    { VRIL_REQUEST_EXT_GET_SIM_ATR, 0, RequestGetSimAtr },
     { VRIL_REQUEST_EXT_VSIM_GET_SIM_STATE, 0, nullptr },
-    { VRIL_REQUEST_EXT_GET_SYSTEM_INFO_EX, 0, nullptr },  // RequestVoiceRadioTech
+    { VRIL_REQUEST_EXT_GET_SYSTEM_INFO_EX, 0, RequestVoiceRadioTech },
     { VRIL_REQUEST_EXT_GET_PLMN_INFO, 0, nullptr },
-    { VRIL_REQUEST_EXT_IMS_GET_CURRENT_CALLS, 0, nullptr },  // RequestGetCurrentImsCalls
+    { VRIL_REQUEST_EXT_IMS_GET_CURRENT_CALLS, 0, RequestGetCurrentImsCalls },
     { VRIL_REQUEST_EXT_GET_ANT_SWITCH, 0, nullptr },
     { VRIL_REQUEST_RESERVED_603, 0, nullptr },  // answered not supported
     { VRIL_REQUEST_GET_IMS_IMPU, 0, nullptr },
@@ -395,8 +401,8 @@ const RequestCmdEntry g_requestCmdArray6AtChan[] = {
     { VRIL_REQUEST_EXT_CLEAR_DS_FLOW_INFO, 0, nullptr },
     { VRIL_REQUEST_EXT_GET_DEVICE_VERSION, 0, nullptr },
     { VRIL_REQUEST_EXT_GET_VOICE_PREFER, 0, nullptr },
-    { VRIL_REQUEST_IMS_ADD_ENHANCE_CONFERENCE_MEMBER_ALT, 0, nullptr },  // RequestAddEnhanceConferenceMember
-    { VRIL_REQUEST_IMS_GET_ENHANCE_CONFERENCE_LAST_FAIL_CAUSE, 0, nullptr },
+    { VRIL_REQUEST_IMS_ADD_ENHANCE_CONFERENCE_MEMBER_ALT, 0, RequestAddEnhanceConferenceMember },
+    { VRIL_REQUEST_IMS_GET_ENHANCE_CONFERENCE_LAST_FAIL_CAUSE, 0, RequestImsGetEnhanceConferenceLastFailCause },
     { VRIL_REQUEST_EXT_GET_LTE_RELEASE_VERSION, 0, nullptr },
     { VRIL_REQUEST_EXT_GET_CIMSI, 0, nullptr },
     { VRIL_REQUEST_GET_IMS_DOMAIN, 0, nullptr },  // RequestGetImsDomain
@@ -409,8 +415,8 @@ const RequestCmdEntry g_requestCmdArray6AtChan[] = {
     { VRIL_REQUEST_IMS_GET_DM_DYN, 0, nullptr },
     { VRIL_REQUEST_IMS_GET_DM_SMS, 0, nullptr },
     { VRIL_REQUEST_IMS_GET_DM_USER, 0, nullptr },
-    { VRIL_REQUEST_IMS_GET_NICK_NAME, 0, nullptr },
-    { VRIL_REQUEST_EXT_SIGNAL_STRENGTH, 0, nullptr },
+    { VRIL_REQUEST_IMS_GET_NICK_NAME, 0, RequestGetNickName },
+    { VRIL_REQUEST_EXT_SIGNAL_STRENGTH, 0, RequestZvSignalStrength },
     { VRIL_REQUEST_EXT_GET_CELL_INFO_LIST_OTDOA, 0, nullptr },
     { VRIL_REQUEST_EXT_GET_NUM_OF_REC_PSE_BASE_STATION, 0, nullptr },
     { VRIL_REQUEST_IMS_UICC_AUTH, 0, nullptr },  // RequestUiccAuth
@@ -422,7 +428,7 @@ const RequestCmdEntry g_requestCmdArray6AtChan[] = {
     { VRIL_REQUEST_EXT_PROCESS_SMS_ANTI_ATTACK, 0, nullptr },
     { VRIL_REQUEST_ZV_GET_RRC_CONNECTION_STATE, 0, nullptr },
     { VRIL_REQUEST_EXT_SEND_LCD_STATE, 0, RequestSendLcdState },
-    { VRIL_REQUEST_EXT_HANGUP_ASAP, 0, nullptr },
+    { VRIL_REQUEST_EXT_HANGUP_ASAP, 0, RequestHangupAsap },
     // channel 1
     { VRIL_REQUEST_RADIO_POWER, 1, RequestRadioPower },
     { VRIL_REQUEST_SEND_USSD, 1, nullptr },
@@ -433,7 +439,7 @@ const RequestCmdEntry g_requestCmdArray6AtChan[] = {
     { VRIL_REQUEST_SET_CALL_FORWARD, 1, nullptr },
     { VRIL_REQUEST_QUERY_CALL_WAITING, 1, nullptr },
     { VRIL_REQUEST_SET_CALL_WAITING, 1, nullptr },
-    { VRIL_REQUEST_SMS_ACKNOWLEDGE, 1, nullptr },
+    { VRIL_REQUEST_SMS_ACKNOWLEDGE, 1, RequestSmsAcknowledge },
     { VRIL_REQUEST_QUERY_FACILITY_LOCK, 1, nullptr },
     { VRIL_REQUEST_SET_FACILITY_LOCK, 1, nullptr },
     { VRIL_REQUEST_SET_NETWORK_SELECTION_AUTOMATIC, 1, nullptr },
@@ -484,7 +490,7 @@ const RequestCmdEntry g_requestCmdArray6AtChan[] = {
     { VRIL_REQUEST_IMS_SET_DM_DYN, 1, nullptr },
     { VRIL_REQUEST_IMS_SET_DM_TIMER, 1, nullptr },
     { VRIL_REQUEST_IMS_SET_DM_SMS, 1, nullptr },
-    { VRIL_REQUEST_IMS_SET_NICK_NAME, 1, nullptr },
+    { VRIL_REQUEST_IMS_SET_NICK_NAME, 1, RequestSetNickName },
     { VRIL_REQUEST_IMS_BATTERY_STATUS, 1, nullptr },
     { VRIL_REQUEST_EXT_SET_PSEUDO_INFO, 1, nullptr },
     { VRIL_REQUEST_EXT_SET_CELLULAR_CLOUD_PARA_READY, 1, nullptr },
@@ -521,79 +527,79 @@ const RequestCmdEntry g_requestCmdArray6AtChan[] = {
     { VRIL_REQUEST_EXT_SET_PRIMARY_SLOT, 1, nullptr },
     { VRIL_REQUEST_SET_POWEROFF_MODE, 1, RequestSetPowerOffMode },
     // channel 2
-    { VRIL_REQUEST_GET_CURRENT_CALLS, 2, nullptr },
-    { VRIL_REQUEST_DIAL, 2, nullptr },
-    { VRIL_REQUEST_HANGUP, 2, nullptr },  // RequestHangup
-    { VRIL_REQUEST_HANGUP_WAITING_OR_BACKGROUND, 2, nullptr },  // RequestHangupWaitingOrBackground
-    { VRIL_REQUEST_HANGUP_FOREGROUND_RESUME_BACKGROUND, 2, nullptr },  // RequestHangupForegroundResumeBackground
-    { VRIL_REQUEST_SWITCH_WAITING_OR_HOLDING_AND_ACTIVE, 2, nullptr },  // RequestSwitchWaitingOrHoldingAndActive
-    { VRIL_REQUEST_CONFERENCE, 2, nullptr },  // RequestConference
-    { VRIL_REQUEST_UDUB, 2, nullptr },  // RequestUdub
-    { VRIL_REQUEST_LAST_CALL_FAIL_CAUSE, 2, nullptr },  // RequestLastCsFailCause
-    { VRIL_REQUEST_DTMF, 2, nullptr },  // RequestDtmf
-    { VRIL_REQUEST_ANSWER, 2, nullptr },
-    { VRIL_REQUEST_DTMF_START, 2, nullptr },  // RequestDtmfStart
-    { VRIL_REQUEST_DTMF_STOP, 2, nullptr },  // RequestDtmfStop
-    { VRIL_REQUEST_SEPARATE_CONNECTION, 2, nullptr },
+    { VRIL_REQUEST_GET_CURRENT_CALLS, 2, RequestGetCurrentCalls },
+    { VRIL_REQUEST_DIAL, 2, RequestDial },
+    { VRIL_REQUEST_HANGUP, 2, RequestHangup },
+    { VRIL_REQUEST_HANGUP_WAITING_OR_BACKGROUND, 2, RequestHangupWaitingOrBackground },
+    { VRIL_REQUEST_HANGUP_FOREGROUND_RESUME_BACKGROUND, 2, RequestHangupForegroundResumeBackground },
+    { VRIL_REQUEST_SWITCH_WAITING_OR_HOLDING_AND_ACTIVE, 2, RequestSwitchWaitingOrHoldingAndActive },
+    { VRIL_REQUEST_CONFERENCE, 2, RequestConference },
+    { VRIL_REQUEST_UDUB, 2, RequestUdub },
+    { VRIL_REQUEST_LAST_CALL_FAIL_CAUSE, 2, RequestLastCsFailCause },
+    { VRIL_REQUEST_DTMF, 2, RequestDtmf },
+    { VRIL_REQUEST_ANSWER, 2, RequestAnswer },
+    { VRIL_REQUEST_DTMF_START, 2, RequestDtmfStart },
+    { VRIL_REQUEST_DTMF_STOP, 2, RequestDtmfStop },
+    { VRIL_REQUEST_SEPARATE_CONNECTION, 2, RequestSeparateConnection },
     { VRIL_REQUEST_SET_MUTE, 2, nullptr },  // RequestSetMute
     { VRIL_REQUEST_GET_MUTE, 2, nullptr },
     { VRIL_REQUEST_OEM_HOOK_RAW, 2, RequestOemHookRaw },
-    { VRIL_REQUEST_EXPLICIT_CALL_TRANSFER, 2, nullptr },  // RequestExplicitCallTransfer
+    { VRIL_REQUEST_EXPLICIT_CALL_TRANSFER, 2, RequestExplicitCallTransfer },
     { VRIL_REQUEST_CDMA_FLASH, 2, nullptr },
     { VRIL_REQUEST_CDMA_BURST_DTMF, 2, nullptr },
     { VRIL_REQUEST_EXT_SET_AUDIO_CHANNEL, 2, nullptr },
     { VRIL_REQUEST_EXT_SET_VOICECALL_BACKGROUND_STATE, 2, nullptr },
     { VRIL_REQUEST_EXT_GET_VOICECALL_BACKGROUND_STATE, 2, nullptr },
-    { VRIL_REQUEST_IMS_DIAL, 2, nullptr },  // RequestImsDial
-    { VRIL_REQUEST_IMS_HANGUP, 2, nullptr },  // RequestHangup
-    { VRIL_REQUEST_IMS_HANGUP_WAITING_OR_BACKGROUND, 2, nullptr },  // RequestHangupWaitingOrBackground
-    { VRIL_REQUEST_IMS_HANGUP_FOREGROUND_RESUME_BACKGROUND, 2, nullptr },  // RequestHangupForegroundResumeBackground
-    { VRIL_REQUEST_IMS_SWITCH_WAITING_OR_HOLDING_AND_ACTIVE, 2, nullptr },  // RequestSwitchWaitingOrHoldingAndActive
-    { VRIL_REQUEST_IMS_CONFERENCE, 2, nullptr },  // RequestConference
-    { VRIL_REQUEST_IMS_UDUB, 2, nullptr },  // RequestUdub
-    { VRIL_REQUEST_IMS_LAST_CALL_FAIL_CAUSE, 2, nullptr },  // RequestLastCsFailCause
-    { VRIL_REQUEST_EXT_IMS_ANSWER, 2, nullptr },  // RequestImsAnswer
-    { VRIL_REQUEST_IMS_DTMF, 2, nullptr },  // RequestDtmf
-    { VRIL_REQUEST_IMS_DTMF_START, 2, nullptr },  // RequestDtmfStart
-    { VRIL_REQUEST_IMS_DTMF_STOP, 2, nullptr },  // RequestDtmfStop
-    { VRIL_REQUEST_IMS_EXPLICIT_CALL_TRANSFER, 2, nullptr },  // RequestExplicitCallTransfer
+    { VRIL_REQUEST_IMS_DIAL, 2, RequestImsDial },
+    { VRIL_REQUEST_IMS_HANGUP, 2, RequestHangup },
+    { VRIL_REQUEST_IMS_HANGUP_WAITING_OR_BACKGROUND, 2, RequestHangupWaitingOrBackground },
+    { VRIL_REQUEST_IMS_HANGUP_FOREGROUND_RESUME_BACKGROUND, 2, RequestHangupForegroundResumeBackground },
+    { VRIL_REQUEST_IMS_SWITCH_WAITING_OR_HOLDING_AND_ACTIVE, 2, RequestSwitchWaitingOrHoldingAndActive },
+    { VRIL_REQUEST_IMS_CONFERENCE, 2, RequestConference },
+    { VRIL_REQUEST_IMS_UDUB, 2, RequestUdub },
+    { VRIL_REQUEST_IMS_LAST_CALL_FAIL_CAUSE, 2, RequestLastCsFailCause },
+    { VRIL_REQUEST_EXT_IMS_ANSWER, 2, RequestImsAnswer },
+    { VRIL_REQUEST_IMS_DTMF, 2, RequestDtmf },
+    { VRIL_REQUEST_IMS_DTMF_START, 2, RequestDtmfStart },
+    { VRIL_REQUEST_IMS_DTMF_STOP, 2, RequestDtmfStop },
+    { VRIL_REQUEST_IMS_EXPLICIT_CALL_TRANSFER, 2, RequestExplicitCallTransfer },
     { VRIL_REQUEST_IMS_SET_MUTE, 2, nullptr },  // RequestSetMute
-    { VRIL_REQUEST_IMS_ADD_CONFERENCE_MEMBER, 2, nullptr },
+    { VRIL_REQUEST_IMS_ADD_CONFERENCE_MEMBER, 2, RequestAddConference },
     { VRIL_REQUEST_IMS_SET_CLIR, 2, nullptr },  // RequestSetClir
     { VRIL_REQUEST_IMS_MODIFY_CALL_INITIATE, 2, nullptr },
     { VRIL_REQUEST_IMS_MODIFY_CALL_CONFIRM, 2, nullptr },
     { VRIL_REQUEST_EXT_SET_VOICE_PREFER, 2, nullptr },
-    { VRIL_REQUEST_IMS_ENHANCE_CONFERENCE_DIAL, 2, nullptr },
-    { VRIL_REQUEST_IMS_HANGUP_ONE_IN_ENHANCE_CONFERENCE, 2, nullptr },
-    { VRIL_REQUEST_IMS_MERGE_ENHANCE_CONFERENCE, 2, nullptr },
-    { VRIL_REQUEST_IMS_ADD_ENHANCE_CONFERENCE_MEMBER, 2, nullptr },  // RequestAddEnhanceConferenceMember
+    { VRIL_REQUEST_IMS_ENHANCE_CONFERENCE_DIAL, 2, RequestImsEnhanceConferenceDial },
+    { VRIL_REQUEST_IMS_HANGUP_ONE_IN_ENHANCE_CONFERENCE, 2, RequestHangupOneInImsEnhanceConference },
+    { VRIL_REQUEST_IMS_MERGE_ENHANCE_CONFERENCE, 2, RequestImsMergeEnhanceConference },
+    { VRIL_REQUEST_IMS_ADD_ENHANCE_CONFERENCE_MEMBER, 2, RequestAddEnhanceConferenceMember },
     { VRIL_REQUEST_SET_IMS_SWITCH, 2, nullptr },
     { VRIL_REQUEST_GET_IMS_SWITCH, 2, nullptr },
-    { VRIL_REQUEST_IMS_REJ_CALL, 2, nullptr },  // RequestRejectCall
-    { VRIL_REQUEST_EXT_REJ_CALL, 2, nullptr },  // RequestRejectCall
+    { VRIL_REQUEST_IMS_REJ_CALL, 2, RequestRejectCall },
+    { VRIL_REQUEST_EXT_REJ_CALL, 2, RequestRejectCall },
     { VRIL_REQUEST_IMS_CHANNEL_INFO, 2, nullptr },  // RequestChannelInfo
     { VRIL_REQUEST_EXT_CHANNEL_INFO, 2, nullptr },  // RequestChannelInfo
     { VRIL_REQUEST_IMS_REGISTER, 2, nullptr },
-    { VRIL_REQUEST_ZV_IMS_LAST_CALL_CAUSE, 2, nullptr },
+    { VRIL_REQUEST_ZV_IMS_LAST_CALL_CAUSE, 2, RequestLastImsCallFailCause },
     { VRIL_REQUEST_ZV_SET_IMSVT_CAPABILITY, 2, nullptr },
-    { VRIL_REQUEST_SWITCH_WAITING_OR_HOLDING_AND_ACTIVE_WITH_TYPE, 2, nullptr },  // RequestImsSwitchWaitingOrHoldingAndActiveWithType
-    { VRIL_REQUEST_EXT_IMS_GET_CURRENT_CALLS_ALT, 2, nullptr },  // RequestGetCurrentImsCalls
+    { VRIL_REQUEST_SWITCH_WAITING_OR_HOLDING_AND_ACTIVE_WITH_TYPE, 2, RequestImsSwitchWaitingOrHoldingAndActiveWithType },
+    { VRIL_REQUEST_EXT_IMS_GET_CURRENT_CALLS_ALT, 2, RequestGetCurrentImsCalls },
     { VRIL_REQUEST_VOLTE_IMPI, 2, nullptr },
     { VRIL_REQUEST_VOLTE_DOMAIN, 2, nullptr },
     { VRIL_REQUEST_EXT_CANCEL_IMS_VIDEO_CALL, 2, nullptr },
-    { VRIL_REQUEST_EXT_IMS_GET_CURRENT_CALLS_V1_2, 2, nullptr },  // RequestGetCurrentImsCalls
-    { VRIL_REQUEST_EXT_GET_CURRENT_CALLS_V1_2, 2, nullptr },
+    { VRIL_REQUEST_EXT_IMS_GET_CURRENT_CALLS_V1_2, 2, RequestGetCurrentImsCalls },
+    { VRIL_REQUEST_EXT_GET_CURRENT_CALLS_V1_2, 2, RequestGetCurrentCallsSecond },
     { VRIL_REQUEST_EXT_IMS_SET_RTT_STATUS, 2, nullptr },
-    { VRIL_REQUEST_EXT_IMS_ANSWER_V1_3, 2, nullptr },  // RequestImsAnswer
-    { VRIL_REQUEST_EXT_IMS_DIAL_V1_3, 2, nullptr },  // RequestImsDial
-    { VRIL_REQUEST_EXT_IMS_SWITCH_WAITING_OR_HOLDING_AND_ACTIVE_WITH_TYPE_V1_3, 2, nullptr },  // RequestImsSwitchWaitingOrHoldingAndActiveWithType
+    { VRIL_REQUEST_EXT_IMS_ANSWER_V1_3, 2, RequestImsAnswer },
+    { VRIL_REQUEST_EXT_IMS_DIAL_V1_3, 2, RequestImsDial },
+    { VRIL_REQUEST_EXT_IMS_SWITCH_WAITING_OR_HOLDING_AND_ACTIVE_WITH_TYPE_V1_3, 2, RequestImsSwitchWaitingOrHoldingAndActiveWithType },
     { VRIL_REQUEST_EXT_IMS_RTT_MODIFY, 2, nullptr },
-    { VRIL_REQUEST_EXT_IMS_GET_CURRENT_CALLS_V1_3, 2, nullptr },  // RequestGetCurrentImsCalls
+    { VRIL_REQUEST_EXT_IMS_GET_CURRENT_CALLS_V1_3, 2, RequestGetCurrentImsCalls },
     { VRIL_REQUEST_SET_IMS_REG_ERR_REPORT, 2, nullptr },
-    { VRIL_REQUEST_EXT_IMS_DIAL_ALT, 2, nullptr },  // RequestImsDial
-    { VRIL_REQUEST_EXT_IMS_GET_CURRENT_CALLS_ALT2, 2, nullptr },  // RequestGetCurrentImsCalls
+    { VRIL_REQUEST_EXT_IMS_DIAL_ALT, 2, RequestImsDial },
+    { VRIL_REQUEST_EXT_IMS_GET_CURRENT_CALLS_ALT2, 2, RequestGetCurrentImsCalls },
     { VRIL_REQUEST_EXT_SET_VOLTE_ENCRYPT_CALL_SWITCH, 2, nullptr },
-    { VRIL_REQUEST_EXT_EMERGENCY_DIAL, 2, nullptr },
+    { VRIL_REQUEST_EXT_EMERGENCY_DIAL, 2, RequestEmergencyDial },
     { VRIL_REQUEST_EXT_SET_VONR_SWITCH, 2, nullptr },
     // channel 3
     { VRIL_REQUEST_SIM_IO, 3, nullptr },
@@ -603,7 +609,7 @@ const RequestCmdEntry g_requestCmdArray6AtChan[] = {
     { VRIL_REQUEST_EXT_GET_SIM_MATCHED_FILE, 3, nullptr },
     { VRIL_REQUEST_EXT_GET_CARDTRAY_INFO, 3, nullptr },
     // channel 4
-    { VRIL_REQUEST_GET_SIM_STATUS, 4, nullptr },
+    { VRIL_REQUEST_GET_SIM_STATUS, 4, RequestGetSimStatus },
     { VRIL_REQUEST_ENTER_SIM_PIN, 4, nullptr },  // RequestEnterSimPin
     { VRIL_REQUEST_ENTER_SIM_PUK, 4, nullptr },  // RequestEnterSimPin
     { VRIL_REQUEST_ENTER_SIM_PIN2, 4, nullptr },  // RequestEnterSimPin2
@@ -630,13 +636,13 @@ const RequestCmdEntry g_requestCmdArray6AtChan[] = {
     { VRIL_REQUEST_EXT_VSIM_SET_SIM_STATE, 4, nullptr },
     { VRIL_REQUEST_UPDATE_UICC_FILE, 4, nullptr },
     { VRIL_REQUEST_EXT_SET_SIMSLOTS_MAPPING, 4, nullptr },
-    { VRIL_REQUEST_EXT_SET_SIM_REPOWER_FLAG, 4, nullptr },
+    { VRIL_REQUEST_EXT_SET_SIM_REPOWER_FLAG, 4, RequestSetSimRepowerFlag },
     { VRIL_REQUEST_EXT_SET_SIM_CARD_LAST_ICCID, 4, nullptr },
     // channel 5
-    { VRIL_REQUEST_SEND_SMS, 5, nullptr },
-    { VRIL_REQUEST_SEND_SMS_EXPECT_MORE, 5, nullptr },
-    { VRIL_REQUEST_SETUP_DATA_CALL, 5, nullptr },
-    { VRIL_REQUEST_DEACTIVATE_DATA_CALL, 5, nullptr },  // RequestDeactivateDataCallPreproc
+    { VRIL_REQUEST_SEND_SMS, 5, RequestSendSms },
+    { VRIL_REQUEST_SEND_SMS_EXPECT_MORE, 5, RequestSendSmsExpectMore },
+    { VRIL_REQUEST_SETUP_DATA_CALL, 5, RequestSetupDataCallPreproc },
+    { VRIL_REQUEST_DEACTIVATE_DATA_CALL, 5, RequestDeactivateDataCallPreproc },
     { VRIL_REQUEST_LAST_DATA_CALL_FAIL_CAUSE, 5, nullptr },
     { VRIL_REQUEST_DATA_CALL_LIST, 5, RequestDataCallList },
     { VRIL_REQUEST_CDMA_SEND_SMS, 5, nullptr },  // RequestCdmaSendSms
@@ -646,7 +652,7 @@ const RequestCmdEntry g_requestCmdArray6AtChan[] = {
     { VRIL_REQUEST_GET_SMSC_ADDRESS, 5, nullptr },
     { VRIL_REQUEST_SET_SMSC_ADDRESS, 5, nullptr },
     { VRIL_REQUEST_REPORT_SMS_MEMORY_STATUS, 5, nullptr },
-    { VRIL_REQUEST_IMS_SEND_SMS, 5, nullptr },
+    { VRIL_REQUEST_IMS_SEND_SMS, 5, RequestImsSendSms },
     { VRIL_REQUEST_SET_DATA_PROFILE, 5, nullptr },
     { VRIL_REQUEST_CDMA_SEND_SMS_ALT, 5, nullptr },  // RequestCdmaSendSms
     { VRIL_REQUEST_RESET_ALL_CONNECTIONS_ALT, 5, nullptr },  // RequestResetAllConnections
@@ -654,8 +660,8 @@ const RequestCmdEntry g_requestCmdArray6AtChan[] = {
     { VRIL_REQUEST_DATA_CONNECTION_DETACH, 5, nullptr },
     { VRIL_REQUEST_EXT_DATA_CONNECTION_ATTACH, 5, nullptr },
     { VRIL_REQUEST_GET_DATA_PROFILE, 5, nullptr },
-    { VRIL_REQUEST_EXT_SET_LONG_MESSAGE, 5, nullptr },
-    { VRIL_REQUEST_EXT_CGSMS_MESSAGE, 5, nullptr },
+    { VRIL_REQUEST_EXT_SET_LONG_MESSAGE, 5, RequestSetLongMessage },
+    { VRIL_REQUEST_EXT_CGSMS_MESSAGE, 5, RequestSetServiceForMoSms },
     { VRIL_REQUEST_RESET_ALL_CONNECTIONS, 5, nullptr },  // RequestResetAllConnections
     { VRIL_REQUEST_SET_DS_FLOW_REPORT_FLAG, 5, nullptr },
     { VRIL_REQUEST_EXT_AP_SET_DS_FLOW_CONFIG, 5, nullptr },
@@ -665,8 +671,8 @@ const RequestCmdEntry g_requestCmdArray6AtChan[] = {
     { VRIL_REQUEST_ZV_INFORM_MODEM_TETHER_STATUS, 5, nullptr },
     { VRIL_REQUEST_SET_DATA_SWITCH, 5, nullptr },
     { VRIL_REQUEST_SET_DATA_ROAM_SWITCH, 5, nullptr },
-    { VRIL_REQUEST_EXT_SET_IMS_SMS_CONFIG, 5, nullptr },
-    { VRIL_REQUEST_EXT_GET_IMS_SMS_CONFIG, 5, nullptr },
+    { VRIL_REQUEST_EXT_SET_IMS_SMS_CONFIG, 5, RequestSetImsSmsConfig },
+    { VRIL_REQUEST_EXT_GET_IMS_SMS_CONFIG, 5, RequestGetImsSmsConfig },
 };
 
 static_assert(std::size(g_requestCmdArray4AtChan) == 316);

@@ -5,6 +5,10 @@
 #include <iterator>
 
 #include "at_tok.h"
+#include "call_control.h"
+#include "call_services.h"
+#include "card_status.h"
+#include "data_services.h"
 #include "ext_services.h"
 #include "modem_capability.h"
 #include "modem_control.h"
@@ -12,6 +16,8 @@
 #include "modem_reset.h"
 #include "ril_core.h"
 #include "ril_platform.h"
+#include "signal_strength.h"
+#include "sms_services.h"
 
 namespace {
 
@@ -19,7 +25,7 @@ namespace {
 // serve it yet; the comment names the handler it will get.
 // Lines of channel 0, tried before the main table.
 const UnsolEntry g_preUnsolTable[] = {
-    { "^SIMST:", nullptr },  // UnsolicitedSimstChange
+    { "^SIMST:", UnsolicitedSimstChange },
     { "^CSIN:", nullptr },  // OnStkProactiveCommand
     { "^PSINIT:", UnsolicitedPsInit },
     { "^RESET:", UnsolicitedResetCommand },
@@ -29,14 +35,14 @@ const UnsolEntry g_preUnsolTable[] = {
     { "^LRRCUECAPINFONTF:", nullptr },  // UnsolicitedLrrcUeCapInfoNtf
     { "^INITLOCINFO:", nullptr },  // UnsolicitedInitLocinfo
     { "^SIMHOTPLUG:", nullptr },  // UnsolicitedSimHotPlug
-    { "^SWCHECK:", nullptr },  // RecordSimInvalid
+    { "^SWCHECK:", RecordSimInvalid },
     { "^REPORTBLOCKCELLMCC", nullptr },  // UnsolicitedReportBlackCellMcc
     { "^USIMICCID:", nullptr },  // UnsolicitedSimIccidChanged
     { "^REPORTLINERPLMN", nullptr },  // UnsolicitedReportLineRegisterPlmn
     { "^REPORTLINEINDEX", nullptr },  // UnsolicitedReportLineIndex
     { "^REPORTCLOUDDATA", nullptr },  // UnsolicitedCloudDataReport
     { "^MATCHFILE:", nullptr },  // UnsolicitedMatchFiles
-    { "^CARDSTATUSIND:", nullptr },  // ParseCardStatusInd
+    { "^CARDSTATUSIND:", ParseCardStatusInd },
     { "^CARDFETCHIND", nullptr },  // ParseCardFetchInd
 };
 
@@ -46,30 +52,30 @@ const UnsolEntry g_unsolTable[] = {
     { "^HPLMN:", nullptr },  // UnsolicitedImsiHplmn
     { "+CGREG:", nullptr },  // UnsolicitedNetworkCgregChanged
     { "+CME ERROR: 150", nullptr },  // UnsolicitedCmeErr150
-    { "^DEND:", nullptr },  // UnsolicitedDend
-    { "^DCONN:", nullptr },  // UnsolicitedDconn
-    { "^EMRSSIRPT:", nullptr },  // UnsolicitedEmrssiChanged
-    { "^CERSSI:", nullptr },  // UnsolicitedNetworkCerssiChanged
+    { "^DEND:", UnsolicitedDend },
+    { "^DCONN:", UnsolicitedDconn },
+    { "^EMRSSIRPT:", UnsolicitedEmrssiChanged },
+    { "^CERSSI:", UnsolicitedNetworkCerssiChanged },
     { "^DMCN", nullptr },  // UnsolicitedImsReconnect
-    { "+CMT:", nullptr },  // UnsolicitedCmt
-    { "^BST:", nullptr },  // UnsolicitedBst
-    { "+CDS:", nullptr },  // UnsolicitedCds
+    { "+CMT:", UnsolicitedCmt },
+    { "^BST:", UnsolicitedBst },
+    { "+CDS:", UnsolicitedCds },
     { "+CREG:", nullptr },  // UnsolicitedNetworkChanged
     { "^MODE:", nullptr },  // UnsolicitedNetworkChanged
     { "+C5GREG:", nullptr },  // UnsolicitedNetworkChangedForC5GREG
     { "^LENDC:", nullptr },  // UnsolicitedNsaPscellInfo
     { "^RRCSTAT:", nullptr },  // UnsolicitedRrcConnectionState
-    { "^CSERSSI:", nullptr },  // UnsolicitedCSERSSI
-    { "^CCWA", nullptr },  // UnsolicitedImsCallWaiting
-    { "IRING", nullptr },  // UnsolicitedImsCallRing
-    { "NO CARRIER", nullptr },  // UnsolicitedNoCarrier
-    { "^CCALLSTATE", nullptr },  // UnsolicitedCallState
-    { "+CRING:", nullptr },  // UnsolicitedCallRing
-    { "RING", nullptr },  // UnsolicitedCallRing
-    { "+CCWA", nullptr },  // UnsolicitedCcwaCallRing
+    { "^CSERSSI:", UnsolicitedCSERSSI },
+    { "^CCWA", UnsolicitedImsCallWaiting },
+    { "IRING", UnsolicitedImsCallRing },
+    { "NO CARRIER", UnsolicitedNoCarrier },
+    { "^CCALLSTATE", UnsolicitedCallState },
+    { "+CRING:", UnsolicitedCallRing },
+    { "RING", UnsolicitedCallRing },
+    { "+CCWA", UnsolicitedCcwaCallRing },
     { "^TIME:", nullptr },  // UnsolicitedNitzTime
     { "^LCACELLURC", nullptr },  // UnsolicitedNetworkStateChanged
-    { "+CMTI:", nullptr },  // OnNewSmsOnSim
+    { "+CMTI:", OnNewSmsOnSim },
     { "+CBM:", nullptr },  // UnsolicitedCbs
     { "^ETWSPN:", nullptr },  // UnsolicitedEtwsPn
     { "^SMMEMFULL:", nullptr },  // UnsolicitedSimMemFull
@@ -82,7 +88,7 @@ const UnsolEntry g_unsolTable[] = {
     { "^CSCHANNELINFO:", nullptr },  // UnsolicitedCsChannelInfo
     { "^REJINFO:", nullptr },  // UnsolicitedNetworkRejectInfo
     { "+CIREGU:", nullptr },  // UnsolicitedImsState
-    { "+CIREPH:", nullptr },  // UnsolicitedSrvccHandover
+    { "+CIREPH:", UnsolicitedSrvccHandover },
     { "^PLMNSELEINFO:", nullptr },  // UnsolicitedVsimPlmnSearchResult
     { "^MIPICLK:", nullptr },  // UnsolicitedMipiclkInfo
     { "+CSSI:", nullptr },  // OnSupplementServiceNotification
@@ -100,9 +106,9 @@ const UnsolEntry g_unsolTable[] = {
     { "^VTDENDV4", nullptr },  // UnsolicitedVtDataDisconnect
     { "^VTDENDV6", nullptr },  // UnsolicitedVtDataDisconnect
     { "^XPASSINFO", nullptr },  // UnsolicitedXpassInfoRpt
-    { "^ECONFSTATE:", nullptr },  // UnsolicitedEnhanceConferenceState
+    { "^ECONFSTATE:", UnsolicitedEnhanceConferenceState },
     { "^APDSFLOWRPT", nullptr },  // UnsolicitedApDsFlowInfoReport
-    { "^IMSMTRPT", nullptr },  // UnsolicitedImsCallMtStates
+    { "^IMSMTRPT", UnsolicitedImsCallMtStates },
     { "^EMCCBM", nullptr },  // UnsolicitedEmergencyCallbackMode
     { "^IMSCTRLMSGU:", nullptr },  // UnsolicitedImsaVowifiMsg
     { "^IMSRATHO:", nullptr },  // UnsolicitedImsRatHandover
@@ -115,10 +121,10 @@ const UnsolEntry g_unsolTable[] = {
     { "^IMSREGFAIL:", nullptr },  // UnsolicitedRegFailInfo
     { "^IMSHOLDTONE:", nullptr },  // UnsolicitedImsHoldTone
     { "^BESTFREQ:", nullptr },  // UnsolicitedBestFreq
-    { "^CEND", nullptr },  // UnsolicitedCallEndZqd
+    { "^CEND", UnsolicitedCallEndZqd },
     { "^VTFLOWRPT", nullptr },  // UnsolicitedVtFlowInfoReport
     { "^LCACELLEX:", nullptr },  // UnsolicitedLcaCellEx
-    { "^CALLALTSRV", nullptr },  // UnsolicitedCallAlternateService
+    { "^CALLALTSRV", UnsolicitedCallAlternateService },
     { "^IMSEMCSTAT:", nullptr },  // UnsolicitedEmcDataConnectState
     { "^BOOSTERNTF:", UnsolicitedCommBooster },
     { "^CUSTPCOINFO", UnsolicitedCustPcoInfo },
@@ -141,8 +147,8 @@ const UnsolEntry g_unsolTable[] = {
     { "^CSID:", nullptr },  // UnsolicitedNetworkChanged
     { "^CLOCINFO:", nullptr },  // UnsolicitedNetworkChanged
     { "^CTIME:", nullptr },  // UnsolicitedCdmaNitzTime
-    { "^CDMACSQ:", nullptr },  // UnsolicitedCdmaRSSI
-    { "^HDRCSQ:", nullptr },  // UnsolicitedEvdoRSSI
+    { "^CDMACSQ:", UnsolicitedCdmaRSSI },
+    { "^HDRCSQ:", UnsolicitedEvdoRSSI },
     { "^CDISP:", nullptr },  // UnsolicitedCdmaDisplay
     { "^CCONNNUM:", nullptr },  // UnsolicitedCdmaConnectedNum
     { "^CCALLEDNUM:", nullptr },  // UnsolicitedCdmaCalledPartyNum
@@ -177,8 +183,8 @@ const UnsolEntry g_ttsUnsolTable[] = {
     { "^MODE:", nullptr },  // UnsolicitedNetworkStateChanged
     { "NO CARRIER", nullptr },  // UnsolicitedTtsNoCarrier
     { "^CCALLSTATE", nullptr },  // UnsolicitedTtsCallState
-    { "+CRING:", nullptr },  // UnsolicitedCallRing
-    { "RING", nullptr },  // UnsolicitedCallRing
+    { "+CRING:", UnsolicitedCallRing },
+    { "RING", UnsolicitedCallRing },
     { "+CBM:", nullptr },  // UnsolicitedCbs
     { "^CEND", nullptr },  // dropped in this mode
     { "^EONS:", nullptr },  // UnsolicitedNetworkStateChanged
@@ -192,7 +198,7 @@ const UnsolEntry g_ttsUnsolTable[] = {
 
 // The listen-only channel 6 carries the second SIM's card reports of modem 0.
 const UnsolEntry g_unsolTableForSim[] = {
-    { "^SIMST:", nullptr },  // UnsolicitedSim2stInsert
+    { "^SIMST:", UnsolicitedSim2stInsert },
 };
 
 static_assert(std::size(g_preUnsolTable) == 19);

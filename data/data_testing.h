@@ -14,4 +14,8 @@ void BuildTcpNetlinkMsgForTest(uint16_t type, const char *ifName, uint8_t out[TC
 /* Takes fd as the TCP-reset socket, registered or not. */
 void SetRilTcpSocketForTest(int32_t fd, uint8_t registered);
 
+/* The setup and deactivation timers' delays in milliseconds; -1 restores
+ * the product's 160 and 85 seconds. */
+void SetDataCallTimeoutsForTest(int64_t setupMs, int64_t deactivateMs);
+
 #endif

@@ -24,6 +24,8 @@ std::array<std::atomic<int32_t>, MODEM_MAX> g_trySetcdmadormCnt {};
 // The short-dormancy windows; nothing opens one in this build.
 std::array<std::atomic<uint8_t>, MODEM_MAX> g_inWcdmaTimer {};
 std::array<std::atomic<uint8_t>, MODEM_MAX> g_inCdmaTimer {};
+// The system mode of the last registration reply, -1 before the first.
+std::array<std::atomic<int32_t>, MODEM_MAX> g_lastSysMode { -1, -1, -1 };
 
 enum class DormancyChoice { ON_TIME, OFF_TIME, NONE, DISABLE };
 
@@ -187,6 +189,18 @@ void TrySetCdmaDormancy(void *)
         modemId, old + 1);
     InitCdmaDormancy(SCREEN_UNKNOWN);
     RequestAsyncTimedCallback(TrySetCdmaDormancy, nullptr, &REPEAT_INTERVAL, 0);
+}
+
+// The least form: the acquisition order is not known yet, which, like a failed
+// query of it, opens no WCDMA or CDMA window, so only the mode is remembered.
+void FastDormParaConfig(int32_t sysMode)
+{
+    int32_t modemId = GetOstrelModemId();
+    if (sysMode == g_lastSysMode[modemId].load(std::memory_order_relaxed) ||
+        !PropertyIsTrue("const.vendor.ril.data.fd.config.switch", "false")) {
+        return;
+    }
+    g_lastSysMode[modemId].store(sysMode, std::memory_order_relaxed);
 }
 
 } // extern "C"

@@ -3,10 +3,14 @@
 // completions and unsolicited reports.
 //
 //   ril_demo [--modems N] [--six] [--listen-only] [--modem M] [--wait S]
-//            [--log FILE] [REQUEST[:INT,INT...] ...]
+//            [--log FILE] [STEP ...]
 //
-// A request is an id or a name (RADIO_POWER or VRIL_REQUEST_RADIO_POWER);
-// integers after a colon are its payload as int32 words, e.g. 23:1.
+// A step is a request or "sim-ready". A request is an id or a name
+// (RADIO_POWER or VRIL_REQUEST_RADIO_POWER); integers after a colon are its
+// payload as int32 words (23:1), texts after an equals sign an array of
+// strings, an empty text a NULL entry (SETUP_DATA_CALL=,0,cmnet,,,0,IP,,17,,0).
+// Steps run one after the other: each request waits for its completion,
+// "sim-ready" until the radio state of the modem is SIM ready.
 #include <unistd.h>
 
 #include <chrono>
@@ -39,7 +43,11 @@ struct Options {
 
 struct PlannedRequest {
     int32_t id = 0;
+    bool waitSimReady = false; // the "sim-ready" step instead of a request
     std::vector<int32_t> payload;
+    bool texts = false;        // payload of strings instead of int32 words
+    std::vector<std::string> strings;
+    std::vector<bool> present;
 };
 
 std::mutex g_printMutex;
@@ -113,6 +121,19 @@ void AddDefaultScript(testkit::ScriptedModem &modem)
         {"AT+CGREG?", {"+CGREG: 2,1,\"2A3B\",\"0C1D2E3F\",7", "OK"}},
         {"AT+CEREG?", {"+CEREG: 2,1,\"2A3B\",\"0C1D2E3F\",7", "OK"}},
         {"AT+COPS?", {"+COPS: 0,2,\"46000\",7", "OK"}},
+        {"AT^PLMN?", {"^PLMN: \"460\",\"00\"", "OK"}},
+        {"AT^SYSINFOEX", {"^SYSINFOEX: 2,3,0,1,0,6,\"LTE\",101,\"LTE\"", "OK"}},
+        // LTE measurements follow the switch-on of the signal reports.
+        {"AT^CERSSI=", {"OK", "^CERSSI: 0,0,255,-95,-10,20,1"}},
+        {"AT^CERSSI?", {"^CERSSI: 0,0,255,-95,-10,20,1", "OK"}},
+        // The card is valid once the radio is on.
+        {"AT+CFUN=1", {"OK", "^SIMST: 1"}},
+        // A data call: the dial-up is confirmed by "^DCONN:" after its "OK",
+        // then the address, netmask, gateway and DNS servers, little endian.
+        {"AT^NDISDUP=", {"OK", "^DCONN: 1,\"IPV4\""}},
+        {"AT^DHCP=", {"^DHCP: 0100000A,00FFFFFF,0100000A,0100000A,0101A8C0,0201A8C0", "OK"}},
+        {"AT+CGACT?", {"+CGACT: 1,1", "OK"}},
+        {"AT+CGDCONT?", {"+CGDCONT: 1,\"IP\",\"cmnet\"", "OK"}},
     };
     for (const auto &row : rows) {
         modem.Answer(row.command, row.reply);
@@ -122,7 +143,11 @@ void AddDefaultScript(testkit::ScriptedModem &modem)
 bool ParseRequest(const char *arg, PlannedRequest &out)
 {
     std::string_view text(arg);
-    std::string_view name = text.substr(0, text.find(':'));
+    if (text == "sim-ready") {
+        out.waitSimReady = true;
+        return true;
+    }
+    std::string_view name = text.substr(0, text.find_first_of(":="));
     char *end = nullptr;
     std::string nameText(name);
     long id = std::strtol(nameText.c_str(), &end, 10);
@@ -137,6 +162,20 @@ bool ParseRequest(const char *arg, PlannedRequest &out)
     }
     if (name.size() == text.size()) {
         return true;
+    }
+    if (text[name.size()] == '=') {
+        out.texts = true;
+        std::string_view rest = text.substr(name.size() + 1);
+        for (;;) {
+            size_t comma = rest.find(',');
+            std::string_view piece = rest.substr(0, comma);
+            out.strings.emplace_back(piece);
+            out.present.push_back(!piece.empty());
+            if (comma == std::string_view::npos) {
+                return true;
+            }
+            rest.remove_prefix(comma + 1);
+        }
     }
     std::string words(text.substr(name.size() + 1));
     const char *cur = words.c_str();
@@ -156,14 +195,17 @@ void Usage()
 {
     std::fprintf(stderr,
         "usage: ril_demo [--modems N] [--six] [--listen-only] [--modem M] [--wait S] [--log FILE] "
-        "[REQUEST[:INT,...] ...]\n"
+        "[STEP ...]\n"
         "  --modems N     modems of the scripted modem and the library, 1..3 (1)\n"
         "  --six          six AT channels per modem instead of four\n"
         "  --listen-only  modem 0's listen-only channel\n"
         "  --modem M      modem the requests go to (0)\n"
         "  --wait S       seconds to wait for the modems to come up, and then for the completions (5)\n"
         "  --log FILE     keep the library's log in FILE (default: discarded)\n"
-        "  REQUEST        an id or a name, e.g. 23:1 or RADIO_POWER:1, GET_IMEI, 19\n");
+        "  STEP           a request: an id or a name, int32 words after ':' or strings after '='\n"
+        "                 (empty: NULL), e.g. 23:1, RADIO_POWER:1, GET_IMEI, 19,\n"
+        "                 SETUP_DATA_CALL=,0,cmnet,,,0,IP,,17,,0; or sim-ready: wait for SIM ready\n"
+        "  steps run in order, each request after the completion of the one before\n");
 }
 
 bool ParseOptions(int argc, char **argv, Options &options, std::vector<PlannedRequest> &requests)
@@ -280,31 +322,49 @@ int Run(const Options &options, const std::vector<PlannedRequest> &requests)
     }
 
     std::vector<void *> tokens;
+    bool simReady = true;
     for (const auto &request : requests) {
+        if (request.waitSimReady) {
+            Print("m%d   waits for SIM ready", options.targetModem);
+            simReady = host.WaitUntil(
+                [&](const auto &, const auto &) {
+                    return callbacks->CurrentStateEx(options.targetModem) == VRIL_RADIO_STATE_SIM_READY;
+                },
+                deadline);
+            Print("m%d   radio state %d%s", options.targetModem, callbacks->CurrentStateEx(options.targetModem),
+                simReady ? " (SIM ready)" : " (no SIM ready in time)");
+            continue;
+        }
         std::string words;
+        std::vector<const char *> pointers;
         for (int32_t word : request.payload) {
             words += (words.empty() ? "" : " ") + std::to_string(word);
         }
+        for (size_t i = 0; i < request.strings.size(); ++i) {
+            pointers.push_back(request.present[i] ? request.strings[i].c_str() : nullptr);
+            words += std::string(i == 0 ? "" : " ") + (request.present[i] ? "\"" + request.strings[i] + "\"" : "NULL");
+        }
         Print("m%d   request  %s%s%s%s", options.targetModem, RequestLabel(request.id).c_str(),
-            words.empty() ? "" : " int32 [", words.c_str(), words.empty() ? "" : "]");
-        const void *data = request.payload.empty() ? nullptr : request.payload.data();
-        tokens.push_back(host.Request(request.id, data, request.payload.size() * sizeof(int32_t),
-            options.targetModem));
-    }
-
-    if (!tokens.empty()) {
+            words.empty() ? "" : (request.texts ? " strings [" : " int32 ["), words.c_str(), words.empty() ? "" : "]");
+        const void *data = nullptr;
+        size_t dataLen = 0;
+        if (request.texts) {
+            data = pointers.data();
+            dataLen = pointers.size() * sizeof(char *);
+        } else if (!request.payload.empty()) {
+            data = request.payload.data();
+            dataLen = request.payload.size() * sizeof(int32_t);
+        }
+        void *token = host.Request(request.id, data, dataLen, options.targetModem);
+        tokens.push_back(token);
         host.WaitUntil(
             [&](const std::vector<testkit::Completion> &completions, const std::vector<testkit::Report> &) {
-                size_t done = 0;
-                for (void *token : tokens) {
-                    for (const auto &completion : completions) {
-                        if (completion.token == token) {
-                            ++done;
-                            break;
-                        }
+                for (const auto &completion : completions) {
+                    if (completion.token == token) {
+                        return true;
                     }
                 }
-                return done == tokens.size();
+                return false;
             },
             deadline);
     }
@@ -318,7 +378,7 @@ int Run(const Options &options, const std::vector<PlannedRequest> &requests)
     }
     Print("%zu of %zu request(s) completed, %zu report(s), %zu AT command(s)", completed, tokens.size(),
         host.ReportCount(), modem.CommandCount());
-    return completed == tokens.size() && host.Faults().empty() ? 0 : 1;
+    return completed == tokens.size() && simReady && host.Faults().empty() ? 0 : 1;
 }
 
 } // namespace

@@ -9,8 +9,10 @@
 
 #include "at_channel.h"
 #include "at_tok.h"
+#include "booster_adapt.h"
 #include "booster_channel.h"
 #include "booster_wire.h"
+#include "card_status.h"
 #include "ext_services.h"
 #include "ril_core.h"
 #include "ril_platform.h"
@@ -55,7 +57,7 @@ const BoosterRilEventEntry g_boosterRilEvent[] = {
     { BOOSTER_EVENT_MODEM_RESET, nullptr },  // HandleModemResetEvent
     { BOOSTER_EVENT_HIGH_PRIO_SCENE, nullptr },  // HandleSetHighPrioSceneEvent
     { BOOSTER_EVENT_MOTION_MODE, nullptr },  // HandleMotionModeEvent
-    { BOOSTER_EVENT_MSDP_MOVEMENT, nullptr },  // HandleMsdpMovementEvent
+    { BOOSTER_EVENT_MSDP_MOVEMENT, HandleMsdpMovementEvent },
     { BOOSTER_EVENT_CLOUD_PUSH_PROP_UPDATE, nullptr },  // HandleCloudPushPropUpdate
     { BOOSTER_EVENT_SPEED_TESTING_STATUS, nullptr },  // HandleSpeedTestingStatusEvent
     { BOOSTER_EVENT_HIGH_SPEED_RAIL_STATUS, nullptr },  // HandleHighSpeedRailStatusEvent
@@ -73,7 +75,7 @@ const BoosterRilEventEntry g_boosterRilEvent[] = {
     { BOOSTER_EVENT_SET_VOLTE_ROAMING_STATUS, nullptr },  // HandleSetVoLTERoamingStatus
     { BOOSTER_EVENT_DYNAMIC_CALL_FEATURE_SWITCH_RAW, nullptr },  // HandleDynamicCallFeatureSwitchRaw
     { BOOSTER_EVENT_VIDEO_RBT_CRS_SWITCH_RAW, nullptr },  // HandleVideoRbtCrsSwitchRaw
-    { BOOSTER_EVENT_SIM_ZUMBO_INIT, nullptr },  // HandleSimzumboInitMsg
+    { BOOSTER_EVENT_SIM_ZUMBO_INIT, HandleSimzumboInitMsg },
 };
 
 static_assert(std::size(g_boosterRilEvent) == 49);

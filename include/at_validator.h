@@ -22,6 +22,7 @@ enum class AtField : int32_t {
     NUMERIC_LIST = 4,  // 0-9 and ','
     PLMN = 5,          // 5 or 6 digits
     APN = 6,           // labels of letters, digits and '-', separated by single '.'
+    DTMF = 7,          // DTMF tones: 0-9 * # A B C D
 };
 
 /* Longest value any kind accepts: the limit of one command line. */

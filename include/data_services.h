@@ -12,6 +12,7 @@
 #include <stddef.h>
 #include <stdbool.h>
 #include <stdint.h>
+#include <sys/time.h>
 #include "vril_types.h"
 
 #ifdef __cplusplus
@@ -265,6 +266,27 @@ int32_t GetCdmaDormancyScreen(void);
 uint32_t GetCdmaDormancyTimeLen(void);
 uint32_t GetCdmaDormancyTimeLenScreenOff(void);
 
+/* One cid's PDP context and authentication as the modem keeps them (48 bytes on the 64-bit build). */
+typedef struct {
+    char *protocol; /* "IP", "IPV6", "IPV4V6", possibly followed by the marker "PCSCF" */
+    char *apn;
+    int32_t auth_type; /* 0 none; above 2 is sent as 1 */
+    char *user;
+    char *passwd;
+    int32_t cid; /* 0: the default cid */
+} DataProfile;
+
+/* 0 for NULL, else atoi with a value above 2 taken as 1. */
+int32_t Auth2Type(const char *text);
+/* 1 when the requested profile a and the modem's b are the same for the attach. */
+int32_t CompareApnProfile(const DataProfile *a, const DataProfile *b);
+/* The default cid's profile from the modem (heap strings, freed with FreeDataProfile): 1 or 0. */
+int32_t GetDataProfile(DataProfile *profile);
+/* Writes the profile's context and authentication for its cid: 1 or 0. */
+int32_t SetDataProfile(const DataProfile *profile);
+int32_t SendAuthCmd(const char *user, const char *passwd, const char *authText, int32_t cid);
+void FreeDataProfile(DataProfile *profile);
+
 void InitDisableGwPsAttachFlag(void);
 bool IsDisableGwPsAttach(void);
 
@@ -295,6 +317,53 @@ void InitRilPduSendTimes(void);
 /* 1 to 5, or -1 when the PDU command is not sent. */
 int32_t GetRilPduSendTimes(void);
 
+/* Data call setup: the handler of VRIL_REQUEST_SETUP_DATA_CALL and its steps. */
+void RequestSetupDataCallPreproc(const void *data, size_t dataLen, void *token);
+void RequestSetupDataCall(const void *data, size_t dataLen, void *token);
+void RequestSetupDataCallEnhance(const void *data, size_t dataLen, void *token);
+/* Timer callback: takes and frees a heap int32 holding the request's token word. */
+void SetupDataCallTimeout(void *tokenIdCopy);
+void InterceptImsNetwork(void *token);
+/* The 160-second setup and 85-second deactivation intervals. */
+const struct timeval *GetActivePdpTimeoutAddr(void);
+const struct timeval *GetDeactivePdpTimeoutAddr(void);
+/* Reports one data-connection event record (VRIL_UNSOL_EXT_RIL_ZQD_IND). */
+void SetDataConnectionInfo2Zqd(int32_t kind, int32_t cause, const char *protocol, const char *apn,
+    const char *apnType);
+bool IsInvalidString(const char *text);
+bool StringCompare(const char *a, const char *b);
+int32_t ConvertLastPsFailCause(int32_t cause);
+/* 0 not known yet, 1 multi PDN, 2 single PDN. */
+int32_t GetPdpMulteState(void);
+bool SupportImproveSlaveModemDataPrior(void);
+
+/* "^DCONN:" and "^DEND:": the reader-thread rows and the queued handlers. */
+void UnsolicitedDconn(const char *line, const char *second);
+void UnsolicitedDend(const char *line, const char *second);
+void OnDataConnEvent(void *line);
+void OnDataDisconnEvent(void *line);
+/* 1 configured, 0 failed, -1 taken over by the direct retry. */
+int32_t OnIpv4DataCallSetup(PdpContext *slot, bool disableIpv6, bool answer);
+int32_t OnIpv6DataCallSetup(PdpContext *slot, bool answer);
+void OnDataCallReleased(PdpContext *slot, const char *family, int32_t errorCode, int32_t backOff);
+int32_t UpdateFailCause(int32_t errorCode);
+void UpdatePsActivateControlState(const PdpContext *slot);
+
+/* Handlers of VRIL_REQUEST_DEACTIVATE_DATA_CALL (four and six channels). */
+void RequestDeactivateDataCall(const void *data, size_t dataLen, void *token);
+void RequestDeactivateDataCallPreproc(const void *data, size_t dataLen, void *token);
+void RequestDeactivateDataCallCallback(void *record);
+void DeactivateDataCallTimeout(void *tokenIdCopy);
+
+/* PS attach state from "AT+CGREG?" (0 on any failure) and the activate-control value. */
+int32_t GetPsAttachState(void);
+/* "AT^CGCATT": attach 1 or detach 0; selector 0 the PS domain, 1 CS and PS. 1 done, 0 failed. */
+int32_t DataConnection(int32_t attach, int32_t selector);
+int32_t DataConnectionAttach(int32_t selector);
+int32_t DataConnectionDetach(int32_t selector);
+int32_t GetActivateControlState(void);
+void SetActivateControlState(int32_t value);
+
 /* Handler of VRIL_REQUEST_ALLOW_DATA; completes the request itself. */
 void RequestSetDataAllowed(const void *data, size_t dataLen, void *token);
 
@@ -308,6 +377,8 @@ void InitFastDormancy(int32_t screenState);
 void InitCdmaDormancy(int32_t screenState);
 bool IsInWcdmaTimer(void);
 bool IsInCdmaTimer(void);
+/* The dormancy window step of each registration reply, with the ^SYSINFOEX system mode. */
+void FastDormParaConfig(int32_t sysMode);
 
 #ifdef __cplusplus
 }
@@ -316,6 +387,7 @@ bool IsInCdmaTimer(void);
 #include <vector>
 
 static_assert(sizeof(void *) != 8 || sizeof(DataCallResponse) == 128, "the host reads 128-byte records");
+static_assert(sizeof(void *) != 8 || sizeof(DataProfile) == 48, "the host reads 48-byte profiles");
 
 /*
  * One data call while this library builds an answer: owned texts, empty

@@ -69,6 +69,8 @@ void UnsolicitedOemHookRaw(const void *data, int32_t len, int32_t hookId);
 void UnsolicitedDealCommBooster(uint16_t moduleId, int16_t streamLen, const uint8_t *stream);
 /* Sends len bytes of value to the booster stream as one TLV of the given type. */
 void ReportStreamData(int32_t len, const void *value, uint16_t type);
+/* The allowed NSSAI after the AcT of a "+C5GREG:" line, as a booster TLV; the cursor is consumed. */
+void HandleAllowedNssaiReport(char *cursor);
 
 /* Requests 59 and 60. */
 void RequestOemHookRaw(const void *data, size_t dataLen, void *token);

@@ -1,13 +1,18 @@
 /*
  * What the core and the other subsystems need of the network service:
  * the signal configuration read at start-up and the signal parameter, the
- * all-mode support and common-RIL mode, and the EN-DC control switch.
+ * all-mode support and common-RIL mode, the EN-DC control switch and NSA
+ * state, the network text helpers, and the registration replies with the
+ * per-modem registration facts they record.
  */
 #ifndef OSTREL_NETWORK_SERVICES_H
 #define OSTREL_NETWORK_SERVICES_H
 
 #include <stdbool.h>
+#include <stddef.h>
 #include <stdint.h>
+
+#include "at_channel.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -82,6 +87,230 @@ void GetCERSSI(void *param);
 void GetCerssiAndLteband(void *param);
 void GetCdmaCsq(void *param);
 void GetHDRCSQ(void *param);
+
+/* Network text and clock helpers. */
+int32_t GetStringCommasCount(const char *s);
+int32_t GetCountOfNetwork(const char *s);
+/* A new copy of the text inside the first open..close pair (caller frees), or NULL. */
+char *GetNextElementValue(const char *s, const char *open, const char *close, char **next);
+/* The MNC code: value | (digits << 28); INT_MAX for a text that is no 2- or 3-digit MNC. */
+int32_t Encode(const char *mnc);
+int64_t RilNanoTime(void);
+int32_t GetCurrentTime(void);
+
+/* The radio technology shared by the whole system. */
+typedef enum {
+    VRIL_RAT_UNKNOWN = 0,
+    VRIL_RAT_GPRS = 1,
+    VRIL_RAT_EDGE = 2,
+    VRIL_RAT_UMTS = 3,
+    VRIL_RAT_IS95A = 4,
+    VRIL_RAT_IS95B = 5,
+    VRIL_RAT_1XRTT = 6,
+    VRIL_RAT_EVDO_0 = 7,
+    VRIL_RAT_EVDO_A = 8,
+    VRIL_RAT_HSDPA = 9,
+    VRIL_RAT_HSUPA = 10,
+    VRIL_RAT_HSPA = 11,
+    VRIL_RAT_EVDO_B = 12,
+    VRIL_RAT_EHRPD = 13,
+    VRIL_RAT_LTE = 14,
+    VRIL_RAT_HSPAP = 15,
+    VRIL_RAT_GSM = 16,
+    VRIL_RAT_TD_SCDMA = 17,
+    VRIL_RAT_LTE_CA = 19,
+    VRIL_RAT_NR = 20,
+    VRIL_RAT_DC_HSPAP = 30,
+} VrilRadioTech;
+
+/* The status of +CREG, +CGREG and +C5GREG, and the emergency-only forms of the replies. */
+typedef enum {
+    REG_STATE_NOT_REG = 0,
+    REG_STATE_HOME = 1,
+    REG_STATE_SEARCHING = 2,
+    REG_STATE_DENIED = 3,
+    REG_STATE_UNKNOWN = 4,
+    REG_STATE_ROAMING = 5,
+    REG_STATE_NOT_REG_EMERGENCY = 10,
+    REG_STATE_SEARCHING_EMERGENCY = 12,
+    REG_STATE_DENIED_EMERGENCY = 13,
+    REG_STATE_UNKNOWN_EMERGENCY = 14,
+} RegState;
+
+typedef enum {
+    CELL_INFO_TYPE_NONE = 0,
+    CELL_INFO_TYPE_GSM = 1,
+    CELL_INFO_TYPE_CDMA = 2,
+    CELL_INFO_TYPE_LTE = 3,
+    CELL_INFO_TYPE_WCDMA = 4,
+    CELL_INFO_TYPE_TD_SCDMA = 5,
+    CELL_INFO_TYPE_NR = 6,
+} CellInfoType;
+
+/* One parsed registration answer; every field preset to -1 by its user. */
+typedef struct {
+    int32_t mode; /* 1: no location, ask for it; 2: lac and cid present */
+    int32_t stat; /* RegState */
+    int32_t lac;  /* the TAC for 5G */
+    int64_t cid;  /* the NR cell identity for 5G */
+    int32_t act;
+} RegStatusInfo;
+
+/* One ^SYSINFOEX answer. */
+typedef struct {
+    int32_t srvStatus;
+    int32_t srvDomain;
+    int32_t roamStatus;
+    int32_t simState;
+    int32_t lockState;
+    int32_t sysMode;
+    int32_t subMode;
+} SysInfoEx;
+
+/* The last ^CLOCINFO answer of a modem; ratMode 0 after a failed query. */
+typedef struct {
+    int32_t ratMode;
+    int32_t prev;
+    int32_t mcc;
+    int32_t mnc;
+    int32_t sid;
+    int32_t nid;
+    int32_t baseId;
+    int32_t latitude;
+    int32_t longitude;
+} CdmaLocInfo;
+
+/* The cell identity inside either registration reply: 40 bytes. */
+typedef struct {
+    int32_t cellInfoType; /* CellInfoType */
+    int32_t align;
+    union {
+        struct {
+            int32_t mcc;
+            int32_t mnc; /* Encode form */
+            int32_t lac;
+            int32_t cid;
+            int32_t psc; /* WCDMA only */
+        } gsm;           /* GSM, WCDMA and TD-SCDMA */
+        struct {
+            int32_t mcc;
+            int32_t mnc;
+            int32_t ci;
+            int32_t pci;
+            int32_t tac;
+        } lte;
+        struct {
+            int32_t mcc;
+            int32_t mnc;
+            int64_t nci;
+            int32_t pci;
+            int32_t tac;
+        } nr;
+        struct {
+            int32_t nid;
+            int32_t sid;
+            int32_t baseId;
+            int32_t latitude;
+            int32_t longitude;
+        } cdma;
+    } u;
+    int32_t reserved[2];
+} RegCellIdentity;
+
+/* Answer of request 20: 80 bytes. */
+typedef struct {
+    int32_t regState;
+    int32_t radioTech;
+    int32_t hostWords[4]; /* 0, -1, 0, 0 */
+    int32_t denialReason;
+    int32_t align;
+    RegCellIdentity cellIdentity;
+    int32_t nsaState;
+    int32_t tail;
+} VoiceRegState;
+
+/* Answer of request 21: 72 bytes. */
+typedef struct {
+    int32_t regState;
+    int32_t radioTech;
+    int32_t hostWords[2]; /* -1, 1 */
+    RegCellIdentity cellIdentity;
+    int32_t nsaState;
+    int32_t endcPlmnAvail;
+    int32_t dcNrRestricted;
+    int32_t endcAvailable;
+} DataRegState;
+
+/* Answer of requests 108 and 577: 28 bytes. */
+typedef struct {
+    int32_t radioTech;
+    int32_t srvStatus;
+    int32_t srvDomain;
+    int32_t roamStatus;
+    int32_t sysMode;
+    int32_t simState;
+    int32_t lockState;
+} VoiceRadioTechReply;
+
+/* Requests 20 and 21 (served before the table lookup), 108 and 577. */
+void RequestVoiceRegistrationState(const void *data, size_t dataLen, void *token);
+void RequestDataRegistrationState(const void *data, size_t dataLen, void *token);
+void RequestVoiceRadioTech(const void *data, size_t dataLen, void *token);
+
+/* Registration facts of the calling modem. */
+int32_t GetRoamingFlag(void);
+int32_t GetDataRoaming(void);
+int32_t IsCurRegServValid(void);
+int32_t GetLastAct(void);
+
+/* Queries and steps of the registration replies, on the calling command thread. */
+int32_t GetVoiceRegStatusInfo(RegStatusInfo *out);
+int32_t ParseCregOrCgregAtResponse(AtResponse *resp, RegStatusInfo *out);
+int32_t RequestRegistrationStateFor5g(RegStatusInfo *out);
+int32_t GetSrvCellLacCidWithC5greg(int32_t restoreLevel, int32_t *tac, int64_t *nci);
+int32_t GetCurrentModemSysinfoex(SysInfoEx *out);
+int32_t ConvertSysInfoToType(int32_t subMode);
+bool IsNoServiceStatus(void);
+int32_t GetRegisterPlmn(char *mcc, int32_t mccSize, char *mnc, int32_t mncSize);
+CdmaLocInfo *GetCdmaLocInfo(void);
+void KeepUmtsRegRatWhenCidNoChange(RegStatusInfo *reg);
+int32_t UpdateRegistrationCellIdentity(RegCellIdentity *id, const RegStatusInfo *reg);
+void UpdateVoiceRegistrationForCdma(VoiceRegState *v, const SysInfoEx *si);
+void UpdateDataRegistrationForCdma(DataRegState *d, int32_t sysMode);
+/* 1 when the card has a CSIM application, 0 when not, -1 when the query failed. */
+int32_t GetCardCsimAppStatus(void);
+/* Reports the restriction state (1023) with `state`. */
+void ReportRestrictionState(int32_t state);
+
+/* NSA (EN-DC) state. */
+typedef enum {
+    NSA_STATE_NOT_LTE = 0,
+    NSA_STATE_NO_ENDC = 1,
+    NSA_STATE_ENDC_AVAILABLE = 2,
+    NSA_STATE_DUAL_CONNECTED = 5,
+} NsaState;
+
+typedef struct {
+    int32_t endcAvailable;
+    int32_t endcPlmnAvail;
+    int32_t endcRestricted;
+    int32_t nrPscell; /* 1 an NR secondary cell is added, 2 an NR cell is measured without one */
+} LendcInfo;
+
+bool ParseLendc(const char *line, LendcInfo *out);
+int32_t GetLendcInfo(LendcInfo *out);
+/* Fills the NSA words of the data reply; token may be NULL. */
+void GetNsaStateAndEndcParm(DataRegState *reply, int32_t radioTech, int64_t cellId, void *token);
+int32_t GetNsaStateFlag(void);
+/* The NR option mode the modem last reported (0 until asked). */
+int32_t GetNrOptionMode(void);
+
+/* Carrier aggregation on a data registration: may turn LTE into LTE_CA in ps->act. */
+void ProcCaStatusChange(RegStatusInfo *ps);
+int32_t GetLteCaState(void);
+
+/* The serving-band report of a data registration in a new cell. */
+void QueryServiceCellBand(void);
 
 #ifdef __cplusplus
 }

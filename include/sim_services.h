@@ -8,6 +8,7 @@
 #define OSTREL_SIM_SERVICES_H
 
 #include <stdbool.h>
+#include <stddef.h>
 #include <stdint.h>
 
 #ifdef __cplusplus
@@ -126,6 +127,90 @@ const char *GetHplmn(void);
 /* The IMSI/HPLMN read (timed callback, param unused) and its need flag. */
 void GetImsiHplmn(void *param);
 void SetNeedGetHplmnFlag(int32_t value);
+
+/* The first number of a "^SIMST:" line. 2, 3 and 4 all mean a card is present. */
+typedef int32_t SimstState;
+enum {
+    SIMST_STATE_INVALID = 0,
+    SIMST_STATE_VALID = 1,
+    SIMST_STATE_ROMSIM = 240,
+    SIMST_STATE_ABSENT = 255,
+};
+/* "^SIMST:" on channel 0 and on the listen-only channel of the second SIM; reader thread. */
+void UnsolicitedSimstChange(const char *line, const char *second);
+void UnsolicitedSim2stInsert(const char *line, const char *second);
+/* Timed callbacks queued by the "^SIMST:" handler (param unused). */
+void UpdateSimRelatedPara(void *param);
+void ReadSuperUiccEfFile(void *param);
+
+/* The calling modem's last "^SIMST:" state (0 before the first). */
+SimstState GetSimstState(void);
+/* Monotonic second at which the card was first seen since the last "no card"; 0 none. */
+int32_t GetSimDetectedTime(void);
+/* 1 after a ROM SIM state on an RF-IC system. */
+int32_t IsCqstState(void);
+/* 1 once, then 0: taken by the "^SIMST:" state 1 that queues the card-ready initialisation. */
+int32_t TakeNeedInitAtCardReady(void);
+/* SIM repower step; only 1 has a meaning ("no card" expected while repowering). */
+int32_t GetSimRepowerFlag(void);
+void SetSimRepowerFlag(int32_t flag);
+/* 1 while a card hot plug is in progress. */
+int32_t GetHotPlugStatus(void);
+void SetHotPlugStatus(int32_t status);
+
+/* Completes the request with `error` and no data and gives 1 when the cached status is absent; else 0. */
+int32_t IsAbsentRequestComplete(void *token, int32_t error);
+/* Per-card reset of the calling modem's SIM data; the refresh also forgets the card identity. */
+void InitSimData(void);
+void RefreshSimData(void);
+
+/*
+ * Busy-wait protection of the card-status answer: the number of statuses
+ * taken since the last SIM data reset (-1 after a reset). The protection
+ * counts and hands the status through unchanged.
+ */
+void SetBusyWaitPtSetCount(int32_t count);
+void SetBusyWaitPtRecvCount(int32_t count);
+int32_t GetBusyWaitPtSetCount(void);
+int32_t GetBusyWaitPtRecvCount(void);
+SimStatus SimStatusBusyWaitProtect(SimStatus status);
+
+/* Requests 527 and 751. */
+void RequestQueryCardType(const void *data, size_t dataLen, void *token);
+void RequestSetSimRepowerFlag(const void *data, size_t dataLen, void *token);
+
+/* PIN retry counters of the calling modem in the order PIN1, PIN2, PUK1, PUK2 (-1 unknown). */
+enum { PIN_RETRY_PIN1 = 0, PIN_RETRY_PIN2 = 1, PIN_RETRY_PUK1 = 2, PIN_RETRY_PUK2 = 3, PIN_RETRY_COUNT = 4 };
+int32_t *GetPinPukRetriesIntAddr(void);
+/* "AT^CPIN?" into row: 0 or -1 (the counters read before a failure stay). */
+int32_t GetNumRetriesForAllPins(int32_t row[PIN_RETRY_COUNT]);
+/* 1 while a PIN-failure power cycle of the card runs. */
+int32_t GetSimPinFailFlag(void);
+void SetSimPinFailFlag(int32_t flag);
+/* Silent PIN verification after a card-invalid report (timed callback, param unused). */
+void VerifySimPin(void *param);
+
+/* Card identity of the calling modem. */
+const char *GetIccid(void);
+void ClearIccid(void);
+int32_t IsIccidEmpty(void);
+/* The ICCID-update flag of modem 0 or 1; NULL for modem 2. */
+int32_t *GetIsUpdateIccidStatusAddr(void);
+/* Writes the slot's pre-ICCID property; NULL or "" empties it. */
+void SavePreiccidToProp(const char *value);
+const char *GetImsi(void);
+void InitGutlImsiData(void);
+void InitCdmaImsiData(void);
+/* 1 for a card of the home country (ICCID "8986" or IMSI "460"). */
+int32_t IsDomesticCard(void);
+
+/* The SIM file cache: started by a valid card, emptied by the SIM data reset. */
+void BeginSimIoCache(void);
+void ResetSimIoCache(void);
+
+/* 1 while a SIM slot (SCI) change is in progress on the calling modem. */
+int32_t GetSimSciStateFlag(void);
+void SetSimSciStateFlag(int32_t flag);
 
 #ifdef __cplusplus
 }

@@ -21,6 +21,7 @@
 #include <mutex>
 
 #include "at_tok.h"
+#include "card_status.h"
 #include "modem_control.h"
 #include "modem_init.h"
 #include "modem_init_testing.h"
@@ -123,6 +124,9 @@ void UnsolicitedPsInit(const char *line, const char *second)
         ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] state = %d.", __func__, state);
     }
     ReportUnsolicited(VRIL_UNSOL_EXT_PS_INIT, &state, sizeof(state));
+    // A protocol stack that starts again needs the booster to announce
+    // itself again before card status goes to it.
+    InitSimBooster();
     if ((state & PSINIT_READY_MASK) == PSINIT_READY) {
         ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] m%d modem protocol stack ready, state: %d", __func__, modemId,
             state);

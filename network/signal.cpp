@@ -10,22 +10,9 @@
 #include "network_services.h"
 #include "ril_core.h"
 #include "ril_platform.h"
+#include "signal_strength.h"
 
 namespace {
-
-constexpr int32_t SMOOTH_WINDOW = 8;
-constexpr int32_t SMOOTH_KINDS = 3; // LTE, NSA NR, SA NR
-
-struct SignalSmoothState {
-    int32_t window[SMOOTH_WINDOW];
-    int32_t downCounter;
-    int32_t downSum;
-    int32_t rsrpAvg;
-    bool valid;
-};
-
-// Touched only by the report runs of channel 0 and by the start-up.
-SignalSmoothState g_signalSmoothState[SMOOTH_KINDS][MODEM_MAX];
 
 // Filled once by InitSigPropertyValues, before any thread reads them.
 char g_gsmRssiThreshold[PROPERTY_VALUE_MAX];
@@ -94,11 +81,7 @@ void InitSigPropertyValues(void)
     property_get("persist.odm.ril.lte_signal_db_plmn", g_ltePseudoDbPlmn, "0");
     SetValueForPseudoPlmnString();
 
-    for (auto &kind : g_signalSmoothState) {
-        for (auto &state : kind) {
-            state = SignalSmoothState {};
-        }
-    }
+    ClearSignalSmoothStates();
 
     const ThresholdRow &row = ThresholdRowOf(levelStd);
     memset(g_gsmRssiThreshold, 0, sizeof(g_gsmRssiThreshold));
@@ -180,6 +163,61 @@ void SetRssiProp(int32_t value)
         return;
     }
     property_set(kRssiPropNames[GetOstrelModemId()], text);
+}
+
+} // extern "C"
+
+namespace {
+
+constexpr size_t PSEUDO_DB_CONFIG_LEN = 18;
+constexpr size_t PSEUDO_MASK_DIGITS = 8;
+constexpr int32_t PSEUDO_INVALID_RSRP = 99;
+
+// Eight hexadecimal digits; false for anything else.
+bool ParseBandMask(const char *text, uint32_t &mask)
+{
+    auto [end, ec] = std::from_chars(text, text + PSEUDO_MASK_DIGITS, mask, 16);
+    return ec == std::errc() && end == text + PSEUDO_MASK_DIGITS;
+}
+
+bool IsPseudoLteBand(const char *config, int32_t lteBand)
+{
+    uint32_t high = 0;
+    uint32_t low = 0;
+    if (!ParseBandMask(config + 2, high) || !ParseBandMask(config + 10, low)) {
+        return false;
+    }
+    if (lteBand <= 32) {
+        return ((low >> (lteBand - 1)) & 1U) != 0;
+    }
+    return ((high >> (lteBand - 33)) & 1U) != 0;
+}
+
+bool IsPseudoPlmn(const char *campPlmn)
+{
+    for (int32_t i = 0; i < g_pseudoPlmnCount; i++) {
+        if (strcmp(g_pseudoPlmnList[i], campPlmn) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+extern "C" {
+
+// <ignored><offset digit><8 hex digits: bands 33-63><8 hex digits: bands 1-32>
+int32_t GetPseudoLteSignalDb(int32_t lteBand, const char *campPlmn)
+{
+    int32_t rsrp = GetAtCerssiRsrpFlag();
+    const char *config = g_ltePseudoDbConfig;
+    if (strnlen(config, sizeof(g_ltePseudoDbConfig)) == PSEUDO_DB_CONFIG_LEN && rsrp != 0 &&
+        rsrp != PSEUDO_INVALID_RSRP && lteBand >= 1 && lteBand <= 63 && campPlmn != nullptr &&
+        IsPseudoLteBand(config, lteBand) && IsPseudoPlmn(campPlmn)) {
+        rsrp += (config[1] >= '0' && config[1] <= '9') ? config[1] - '0' : 0;
+    }
+    return rsrp == PSEUDO_INVALID_RSRP ? 0 : rsrp;
 }
 
 } // extern "C"

@@ -1,10 +1,11 @@
 // The SIM facts that the other subsystems read without asking the card:
 // the SIM status cached by the card-status answer and the HPLMN of the last
-// "^HPLMN:" report. Neither writer is part of this build yet, so the caches
-// keep their initial values: no card, no HPLMN.
+// "^HPLMN:" report. The HPLMN report is not read in this build yet, so its
+// cache keeps its initial value: no HPLMN.
 #include <array>
 #include <atomic>
 
+#include "card_status.h"
 #include "ext_services.h"
 #include "ril_core.h"
 #include "sim_services.h"
@@ -13,7 +14,6 @@ namespace {
 
 constexpr size_t HPLMN_TEXT_LEN = 7; // six digits and the terminator
 
-std::array<std::atomic<SimStatus>, MODEM_MAX> g_newSimStatus {};
 const char g_hplmn[MODEM_MAX][HPLMN_TEXT_LEN] = { "", "", "" };
 
 } // namespace
@@ -26,7 +26,8 @@ SimStatus GetCurSimStatus(void)
     if (GetRadioWorkModeWithModemId(modemId) == RADIO_WORK_MODE_TTS) {
         return SIM_STATUS_READY;
     }
-    return g_newSimStatus[modemId].load(std::memory_order_relaxed);
+    // Only the card-status answer moves it: card reports and polls leave it.
+    return GetNewSimStatusFlag();
 }
 
 const char *GetHplmn(void)

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "card_status.h"
 #include "ril_core.h"
 #include "ril_platform.h"
 #include "sim_services.h"
@@ -68,6 +69,49 @@ void InitSimIoCache(void)
         }
     }
     ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] m%d complete", __func__, modemId);
+}
+
+void ResetSimIoCache(void)
+{
+    int32_t modemId = GetOstrelModemId();
+    for (int32_t i = 0; i < SIM_IO_CACHE_FILES; ++i) {
+        SimIoCacheEntry &entry = g_rilSimIoFiles[modemId][i];
+        entry.cacheState = SIM_IO_CACHE_NONE;
+        entry.fileSize = -1;
+        ClearResult(entry.getResponse);
+        ClearResult(entry.readBinary);
+        if (kSimIoFileRows[i].fixedPath == nullptr) {
+            free(entry.path);
+            entry.path = nullptr;
+        }
+    }
+    ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] m%d done", __func__, modemId);
+}
+
+// The files are read through the SIM IO request, which this build does not
+// serve yet; a valid card only gets the paths of its card mode.
+void BeginSimIoCache(void)
+{
+    int32_t modemId = GetOstrelModemId();
+    if (GetSimstState() != SIMST_STATE_VALID) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "Card state is NOT_PRESENT or INVALID");
+        return;
+    }
+    int32_t cardMode = -1;
+    int32_t hasC = -1;
+    int32_t hasG = -1;
+    GetCardTypeTriple(&cardMode, &hasC, &hasG);
+    if (cardMode != SIM_APP_TYPE_SIM && cardMode != SIM_APP_TYPE_USIM) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d cardMode %d error", __func__, modemId, cardMode);
+        return;
+    }
+    const char *modePath = cardMode == SIM_APP_TYPE_SIM ? "3F007F20" : "3F007FFF";
+    for (int32_t i = 0; i < SIM_IO_CACHE_FILES; ++i) {
+        SimIoCacheEntry &entry = g_rilSimIoFiles[modemId][i];
+        if (entry.path == nullptr) {
+            entry.path = strdup(modePath);
+        }
+    }
 }
 
 SimIoCacheEntry *GetRilSimIoFilesAddr(void)

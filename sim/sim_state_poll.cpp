@@ -1,12 +1,14 @@
-// The SIM status read with "AT+CPIN?", the poll that follows radio on, and
-// the card mode. The retry counters of a blocked PIN and the host's card
-// status belong to the PIN and card-status code.
+// The SIM status read with "AT+CPIN?", the poll that follows radio on, the
+// card mode and the card-type triple. The retry counters of a blocked PIN
+// and the host's card status belong to the PIN and card-status code.
 #include <array>
 #include <atomic>
 #include <cstring>
 
 #include "at_channel.h"
 #include "at_tok.h"
+#include "card_status.h"
+#include "dovetel.h"
 #include "modem_control.h"
 #include "ril_core.h"
 #include "ril_platform.h"
@@ -15,8 +17,13 @@
 
 namespace {
 
-enum : int32_t { PIN_STATE_UNKNOWN = 0, PIN_STATE_NOT_VERIFIED = 1, PIN_STATE_VERIFIED = 2, PIN_STATE_DISABLED = 3,
-    PIN_STATE_BLOCKED = 4 };
+enum : int32_t {
+    PIN_STATE_UNKNOWN = VRIL_PINSTATE_UNKNOWN,
+    PIN_STATE_NOT_VERIFIED = VRIL_PINSTATE_NOT_VERIFIED,
+    PIN_STATE_VERIFIED = VRIL_PINSTATE_VERIFIED,
+    PIN_STATE_DISABLED = VRIL_PINSTATE_DISABLED,
+    PIN_STATE_BLOCKED = VRIL_PINSTATE_BLOCKED,
+};
 
 constexpr int32_t CME_SIM_NOT_INSERTED = 10;
 constexpr int32_t CME_SIM_FAILURE = 13;
@@ -106,9 +113,18 @@ SimStatus GetSimStatus(void)
     } else if (cmeError == CME_SIM_NOT_INSERTED) {
         return SIM_STATUS_ABSENT;
     } else if (cmeError == CME_SIM_FAILURE) {
-        // A blocked card is told apart by its retry counters, which this
-        // build cannot read yet: the card counts as absent.
-        return SIM_STATUS_ABSENT;
+        // A card failure with PIN1 attempts left is a card still starting;
+        // without them the PUK is wanted. Unreadable counters: no card.
+        int32_t *row = GetPinPukRetriesIntAddr();
+        if (GetNumRetriesForAllPins(row) != 0) {
+            return SIM_STATUS_ABSENT;
+        }
+        status = row[PIN_RETRY_PIN1] == 0 ? SIM_STATUS_PUK : SIM_STATUS_NOT_READY;
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d CME_SIM_FAILURE pin1_retries = %d, puk1_retries = %d",
+            "GetSimStatusFromResponse", modemId, row[PIN_RETRY_PIN1], row[PIN_RETRY_PUK1]);
+        guard.reset();
+        RefreshNumRetries();
+        return status;
     } else if (cmeError != 0) {
         status = SIM_STATUS_NOT_READY;
     } else if (answer->intermediates == nullptr) {
@@ -171,6 +187,95 @@ int32_t GetUiccType(void)
         return 0;
     }
     return mode == 1 || mode == 2 ? mode : 0;
+}
+
+VrilPinState GetPin1State(void)
+{
+    return g_pin1State[GetOstrelModemId()].load(std::memory_order_relaxed);
+}
+
+int32_t GetCardType(int32_t *cardMode, int32_t *hasC, int32_t *hasG)
+{
+    int32_t modemId = GetOstrelModemId();
+    if (cardMode == nullptr || hasC == nullptr || hasG == nullptr) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "Input param is NULL");
+        return -1;
+    }
+    if (GetDovetelSimSciChgFlag() == 1 || GetSimChangeFlag() != 0) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d simscichg is running, fail", __func__, modemId);
+        return -1;
+    }
+    // A closed eSIM or one with only its dummy profile has no application
+    // the modem could describe.
+    if (GetSimSlotByModemId(modemId) == 1 && GetCardIsEsim() != 0 &&
+        (GetCloseEsimFlag() == 1 || GetCardDummyProfile() != 0)) {
+        *cardMode = 0;
+        *hasC = 0;
+        *hasG = 0;
+        SetCardTypeTriple(0, 0, 0);
+        ADP_LogPrint(ADP_LOG_INFO, TAG_RIL,
+            "[%s] m%d, close esim or dummyProfile, not send at, CardType set to (0,0,0)", __func__, modemId);
+        return 0;
+    }
+    AtResponse *answer = nullptr;
+    int32_t ret = SendSingleLineAtCommand("AT^CARDTYPEEX?", "^CARDTYPEEX:", &answer);
+    AtResponsePtr guard(answer);
+    if (ret != 0 || answer == nullptr || answer->success == 0 || answer->intermediates == nullptr) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d cmd return errno: %d", __func__, modemId, ret);
+        return -1;
+    }
+    // ^CARDTYPEEX: <cardMode>,<hasC>,<hasG>
+    char *cursor = answer->intermediates->line;
+    int32_t mode = 0;
+    int32_t c = 0;
+    int32_t g = 0;
+    if (AtTokStart(&cursor) != 0) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "AtTokStart(&line) failed");
+        return -1;
+    }
+    if (AtTokNextInt(&cursor, &mode) != 0) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "AtTokNextInt cardMode failed");
+        return -1;
+    }
+    if (AtTokNextInt(&cursor, &c) != 0) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "AtTokNextInt hasC failed");
+        return -1;
+    }
+    if (AtTokNextInt(&cursor, &g) != 0) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "AtTokNextInt hasG failed");
+        return -1;
+    }
+    *cardMode = mode;
+    *hasC = c;
+    *hasG = g;
+    SetCardTypeTriple(mode, c, g);
+    return 0;
+}
+
+void RequestQueryCardType(const void *data, size_t dataLen, void *token)
+{
+    int32_t modemId = GetOstrelModemId();
+    if (CurrentStateWithModemId(modemId) == VRIL_RADIO_STATE_UNAVAILABLE) {
+        CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
+        return;
+    }
+    int32_t cardMode = -1;
+    int32_t hasC = -1;
+    int32_t hasG = -1;
+    GetCardTypeTriple(&cardMode, &hasC, &hasG);
+    bool cached = cardMode != -1 && hasC != -1 && hasG != -1 && hasC + hasG != 0;
+    if (!cached && GetCardType(&cardMode, &hasC, &hasG) != 0) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "GetCardType error");
+        CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
+        return;
+    }
+    if (GetSimstState() == SIMST_STATE_INVALID && cardMode == 0 && hasC == 0 && hasG == 0) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d cardtype 0, modem yet no card", __func__, modemId);
+        CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
+        return;
+    }
+    int32_t cardType = (cardMode << 4) | (hasC << 1) | hasG;
+    CompleteRequest(token, VRIL_E_SUCCESS, &cardType, sizeof(cardType));
 }
 
 } // extern "C"

@@ -10,6 +10,8 @@ namespace {
 
 // While set, SIM-related requests of the modem are answered busy.
 std::array<std::atomic<int32_t>, MODEM_MAX> g_simChangeFlag {};
+// 1 from the start of a SIM slot change until the card is gone from the old slot.
+std::array<std::atomic<int32_t>, MODEM_MAX> g_simSciStateFlag {};
 
 } // namespace
 
@@ -31,6 +33,16 @@ int32_t GetSimChangeFlag(void)
 void SetSimChangeFlag(int32_t flag)
 {
     g_simChangeFlag[GetOstrelModemId()].store(flag, std::memory_order_relaxed);
+}
+
+int32_t GetSimSciStateFlag(void)
+{
+    return g_simSciStateFlag[GetOstrelModemId()].load(std::memory_order_relaxed);
+}
+
+void SetSimSciStateFlag(int32_t flag)
+{
+    g_simSciStateFlag[GetOstrelModemId()].store(flag, std::memory_order_relaxed);
 }
 
 } // extern "C"

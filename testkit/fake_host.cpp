@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <set>
@@ -31,7 +32,6 @@ ThreadIdentity CurrentThread()
 namespace {
 
 constexpr size_t kRecordBytes = 256;
-constexpr uintptr_t kFirstToken = 0x7e570000;
 
 std::vector<int32_t> BytesAsInts(const std::vector<uint8_t> &bytes)
 {
@@ -117,7 +117,10 @@ struct FakeHost::State {
     std::vector<std::string> faults;
     std::map<void *, IssuedToken> issued;
     std::set<void *> completed;
-    uintptr_t nextToken = kFirstToken;
+    // A token points at the host's record of its request, whose first word
+    // is the request's serial, as the library may read it; a deque keeps
+    // every record in place while the host lives.
+    std::deque<int32_t> tokenWords;
     std::map<int32_t, Decoder> completionDecoders;
     std::map<int32_t, Decoder> reportDecoders;
     FakeHost::Observer observer; // set before the library starts, then only read
@@ -501,8 +504,8 @@ const VrilCallbacks *FakeHost::Callbacks() const { return state_->callbacks.load
 void *FakeHost::NewToken(int32_t requestId)
 {
     std::lock_guard<std::mutex> guard(state_->mutex);
-    void *token = reinterpret_cast<void *>(state_->nextToken);
-    state_->nextToken += 0x10;
+    state_->tokenWords.push_back(static_cast<int32_t>(state_->tokenWords.size() + 1));
+    void *token = &state_->tokenWords.back();
     state_->issued[token] = IssuedToken {requestId, -1};
     return token;
 }

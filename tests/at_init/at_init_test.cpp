@@ -655,17 +655,17 @@ TEST(CurcMask, ModesAndTheSatelliteMask)
     modem.Answer("AT^CURC=2,0020000008000025", { "ERROR" });
     FakeHost host;
     StartAndInit(modem, host);
-    size_t from = modem.CommandCount();
+    // Other channels carry the card's follow-ups meanwhile: count this one.
+    size_t sentBefore = ChannelTexts(modem, 0, 2).size();
     int32_t unknownMode = -1;
     ASSERT_TRUE(OnCommandThread(0, 2, [&] { unknownMode = AtSendCurc(3); }));
     EXPECT_EQ(unknownMode, 0);
-    EXPECT_EQ(modem.CommandCount(), from) << "mode 3 sends nothing";
+    EXPECT_EQ(ChannelTexts(modem, 0, 2).size(), sentBefore) << "mode 3 sends nothing";
     ASSERT_TRUE(OnCommandThread(0, 2, [] { SendTtsCurcCfg(); }));
     EXPECT_TRUE(host.Log().HasLog(Tag("SendTtsCurcCfg", 0) + "SendTtsCurcCfg failed"));
     // Modes 0 and 1 follow the screen state, which a screen-off filter turns off.
     void *token = host.Request(VRIL_REQUEST_SET_UNSOLICITED_RESPONSE_FILTER, "\0\0\0\0", 4, 0);
     ASSERT_TRUE(host.WaitCompletion(token));
-    from = modem.CommandCount();
     ASSERT_TRUE(OnCommandThread(0, 2, [] { AtSendCurc(1); AtSendCurc(2); }));
     EXPECT_TRUE(InOrder(ChannelTexts(modem, 0, 2),
         { "AT^CURC=2,0020000008000025", kCurcScreenOffModem0, "AT^CROWDSRCSWITCH=0", kCurcScreenOnModem0,
