@@ -38,13 +38,10 @@ constexpr int32_t ZQD_SWITCH = 216;
 constexpr size_t INT_PAYLOAD = sizeof(int32_t);
 constexpr size_t TWO_INT_PAYLOAD = 2 * sizeof(int32_t);
 
+// The in-call kinds carry 1 and then their value.
 void ReportZqd(int32_t kind, int32_t value)
 {
-    ZqdEventRecord record {};
-    record.eventKind = kind;
-    record.body[0] = 1;
-    record.body[1] = value;
-    ReportZqdEvent(&record, sizeof(record));
+    ReportCallZqd(kind, 1, value);
 }
 
 int32_t ReadInt(const void *data, size_t index)
@@ -61,29 +58,12 @@ constexpr size_t NICK_NAME_BUFFER_SIZE = NICK_NAME_TEXT_SIZE + 1;
 // lasts; the length it expects is that of a string pointer.
 constexpr size_t NICK_NAME_ANSWER_LEN = 8;
 
-// Sends a command; true when the AT layer gave 0 and the final line was a success.
-bool SendOk(const char *func, const char *cmd, const char *failText = nullptr)
-{
-    AtResponse *resp = nullptr;
-    int32_t ret = SendAtCommand(cmd, &resp);
-    AtResponsePtr guard(resp);
-    if (ret == 0 && resp != nullptr && resp->success != 0) {
-        return true;
-    }
-    if (failText != nullptr) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d %s", func, GetOstrelModemId(), failText);
-    } else {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d, cmd return errno: %d", func, GetOstrelModemId(), ret);
-    }
-    return false;
-}
-
 // One command, then the request's own failure rule: errNoSim without a SIM,
 // errOther with one.
 void SendAndComplete(const char *func, const char *cmd, void *token, int32_t errNoSim, int32_t errOther,
     const char *failText = nullptr)
 {
-    if (SendOk(func, cmd, failText)) {
+    if (SendCallCommandOk(func, cmd, failText)) {
         CompleteRequest(token, VRIL_E_SUCCESS, nullptr, 0);
         return;
     }
@@ -150,6 +130,33 @@ void FreeFailList(EconfFailCauseList &list)
 }
 
 } // namespace
+
+bool SendCallCommandOk(const char *func, const char *cmd, const char *failText)
+{
+    AtResponse *resp = nullptr;
+    int32_t ret = SendAtCommand(cmd, &resp);
+    AtResponsePtr guard(resp);
+    if (ret == 0 && resp != nullptr && resp->success != 0) {
+        return true;
+    }
+    if (failText != nullptr) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d %s", func, GetOstrelModemId(), failText);
+    } else {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d, cmd return errno: %d", func, GetOstrelModemId(), ret);
+    }
+    return false;
+}
+
+void ReportCallZqd(int32_t kind, int32_t word1, int32_t word2, int32_t word3, int32_t word4)
+{
+    ZqdEventRecord record {};
+    record.eventKind = kind;
+    record.body[0] = word1;
+    record.body[1] = word2;
+    record.body[2] = word3;
+    record.body[3] = word4;
+    ReportZqdEvent(&record, sizeof(record));
+}
 
 std::string FormatCallCommand(const char *format, ...)
 {
@@ -287,7 +294,7 @@ void RequestImsSwitchWaitingOrHoldingAndActiveWithType(const void *data, size_t 
         CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
         return;
     }
-    bool ok = SendOk(__func__, FormatCallCommand("AT^CHLD=2,%d", ReadInt(data, 0)).c_str());
+    bool ok = SendCallCommandOk(__func__, FormatCallCommand("AT^CHLD=2,%d", ReadInt(data, 0)).c_str());
     CompleteRequest(token, ok ? VRIL_E_SUCCESS : VRIL_E_GENERIC_FAILURE, nullptr, 0);
 }
 
@@ -334,7 +341,7 @@ void RequestImsAnswer(const void *data, size_t dataLen, void *token)
     } else {
         cmd = priority ? FormatCallCommand("AT^CHLD=8,%d,,,%d", callType, 1) : FormatCallCommand("AT^CHLD=8,%d", callType);
     }
-    if (!SendOk(__func__, cmd.c_str())) {
+    if (!SendCallCommandOk(__func__, cmd.c_str())) {
         CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
         return;
     }
@@ -416,7 +423,7 @@ void RequestSetNickName(const void *data, size_t dataLen, void *token)
     // Hexadecimal digits only: the name cannot reach the command line as it is.
     char hexName[NICK_NAME_BUFFER_SIZE] = {0};
     (void)Utf8ToAscii(static_cast<const char *>(data), hexName, NICK_NAME_TEXT_SIZE);
-    bool ok = SendOk(__func__, FormatCallCommand("AT^NICKNAME=%s", hexName).c_str());
+    bool ok = SendCallCommandOk(__func__, FormatCallCommand("AT^NICKNAME=%s", hexName).c_str());
     CompleteRequest(token, ok ? VRIL_E_SUCCESS : VRIL_E_GENERIC_FAILURE, nullptr, 0);
 }
 

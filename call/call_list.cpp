@@ -102,6 +102,19 @@ bool QueryClpr(int32_t index, ClprInfo &out, int32_t &ret)
     return true;
 }
 
+// The connected-line number of the answer, when it gave one, replaces slot's.
+void KeepClprNumber(const ClprInfo &info, char *&slot)
+{
+    if (!info.hasNumber) {
+        return;
+    }
+    char *copy = strdup(info.number.c_str());
+    if (copy != nullptr) {
+        free(slot);
+        slot = copy;
+    }
+}
+
 // ^CNAP: "<name as hexadecimal UCS-2>",<cniValidity>
 void NameFromCnapLine(CallInfo *call)
 {
@@ -139,6 +152,50 @@ void NameFromCnapLine(CallInfo *call)
     free(call->name);
     call->name = copy;
     call->namePresentation = cniValidity;
+}
+
+// The follow-ups both CS forms give an incoming call: its calling name while
+// it rings or waits, then its presentation, from the CDMA query during a CDMA
+// call (nothing more then) or else from "^CLPR:". True when info holds the
+// "^CLPR:" line for the caller to take.
+bool CsMtFollowUps(CallInfo *call, const char *caller, ClprInfo &info)
+{
+    if (call->isMT == 0) {
+        return false;
+    }
+    if (call->state == CALL_STATE_INCOMING || call->state == CALL_STATE_WAITING) {
+        NameFromCnapLine(call);
+    }
+    if (IsCdmaActiveCall() != 0) {
+        RequestCclpr(call->index, call);
+        return false;
+    }
+    ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] requestGetCurrentCalls: get the %d index CLPR!", caller, call->index);
+    int32_t ret = 0;
+    if (!QueryClpr(call->index, info, ret)) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] request get CLPR error!", caller);
+        return false;
+    }
+    return true;
+}
+
+// "AT^CLCC?" with every "^CLCC:" line kept; a refused query is logged and
+// completed here, and false tells the caller it is done.
+bool QueryCallList(void *token, const char *caller, AtResponsePtr &response, int32_t &lines)
+{
+    AtResponse *raw = nullptr;
+    int32_t ret = SendMultilineAtCommand("AT^CLCC?", "^CLCC:", &raw);
+    response.reset(raw);
+    if (ret != 0 || response == nullptr || response->success == 0) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d end error", caller, GetOstrelModemId());
+        CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
+        return false;
+    }
+    lines = 0;
+    for (AtLine *line = response->intermediates; line != nullptr; line = line->next) {
+        ++lines;
+    }
+    return true;
 }
 
 void ResetPriorities(ParallCallPriority &priorities)
@@ -292,17 +349,10 @@ void GetCurrentCsCalls(void *token, const char *caller, const CsListForm &form)
     int32_t modemId = GetOstrelModemId();
     ParallCallPriority priorities;
     ResetPriorities(priorities);
-    AtResponse *raw = nullptr;
-    int32_t ret = SendMultilineAtCommand("AT^CLCC?", "^CLCC:", &raw);
-    AtResponsePtr response(raw);
-    if (ret != 0 || response == nullptr || response->success == 0) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d end error", caller, modemId);
-        CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
-        return;
-    }
+    AtResponsePtr response;
     int32_t lines = 0;
-    for (AtLine *line = response->intermediates; line != nullptr; line = line->next) {
-        ++lines;
+    if (!QueryCallList(token, caller, response, lines)) {
+        return;
     }
     size_t slots = static_cast<size_t>(std::max(lines, 1));
     size_t size = slots * (sizeof(Record *) + sizeof(Record));
@@ -488,13 +538,7 @@ void ImsCallFromClprLine(ImsCall *imsCall)
         return;
     }
     imsCall->numberPresentation = PresentationFromClpr(info.piValue, info.cliValue);
-    if (info.hasNumber) {
-        char *copy = strdup(info.number.c_str());
-        if (copy != nullptr) {
-            free(imsCall->clprNumber);
-            imsCall->clprNumber = copy;
-        }
-    }
+    KeepClprNumber(info, imsCall->clprNumber);
     imsCall->clprToa = info.toa;
     imsCall->clprPresentation = info.presentation;
     ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] ImsCallFromClprLine: pi=%d, Toa=%d, Presentation=%d", __func__,
@@ -508,30 +552,15 @@ void HandleCsMt(CallInfo **calls, int32_t count, int32_t k, const ImsCall *parse
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] invalid input", __func__);
         return;
     }
-    CallInfo *call = calls[k];
-    if (call->isMT == 0) {
-        return;
-    }
-    if (call->state == CALL_STATE_INCOMING || call->state == CALL_STATE_WAITING) {
-        NameFromCnapLine(call);
-    }
-    if (IsCdmaActiveCall() != 0) {
-        RequestCclpr(call->index, call);
-        return;
-    }
-    ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] requestGetCurrentCalls: get the %d index CLPR!", __func__,
-        call->index);
     ClprInfo info;
-    int32_t ret = 0;
-    if (!QueryClpr(call->index, info, ret)) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] request get CLPR error!", __func__);
+    if (!CsMtFollowUps(calls[k], __func__, info)) {
         return;
     }
     if (!info.hasPi) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] AtTokNextInt(&line, &piValue) fail", __func__);
         return;
     }
-    call->numberPresentation = PresentationFromClpr(info.piValue, info.cliValue);
+    calls[k]->numberPresentation = PresentationFromClpr(info.piValue, info.cliValue);
 }
 
 void HandleCsMtSecond(CallInfoV1_2 **calls, int32_t count, int32_t k, const ImsCall *parsed)
@@ -541,33 +570,12 @@ void HandleCsMtSecond(CallInfoV1_2 **calls, int32_t count, int32_t k, const ImsC
         return;
     }
     CallInfoV1_2 *record = calls[k];
-    CallInfo *call = &record->call;
-    if (call->isMT == 0) {
-        return;
-    }
-    if (call->state == CALL_STATE_INCOMING || call->state == CALL_STATE_WAITING) {
-        NameFromCnapLine(call);
-    }
-    if (IsCdmaActiveCall() != 0) {
-        RequestCclpr(call->index, call);
-        return;
-    }
-    ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] requestGetCurrentCalls: get the %d index CLPR!", __func__,
-        call->index);
     ClprInfo info;
-    int32_t ret = 0;
-    if (!QueryClpr(call->index, info, ret)) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] request get CLPR error!", __func__);
+    if (!CsMtFollowUps(&record->call, __func__, info)) {
         return;
     }
-    call->numberPresentation = PresentationFromClpr(info.piValue, info.cliValue);
-    if (info.hasNumber) {
-        char *copy = strdup(info.number.c_str());
-        if (copy != nullptr) {
-            free(record->clprNumber);
-            record->clprNumber = copy;
-        }
-    }
+    record->call.numberPresentation = PresentationFromClpr(info.piValue, info.cliValue);
+    KeepClprNumber(info, record->clprNumber);
     record->clprToa = info.toa;
     record->clprPresentation = info.presentation;
     if (IsOstrelDebugOn()) {
@@ -663,17 +671,10 @@ void RequestGetCurrentImsCalls(const void *data, size_t dataLen, void *token)
     ParallCallPriority priorities;
     ResetPriorities(priorities);
     std::array<char *, IMS_CALL_MAX> names {};
-    AtResponse *raw = nullptr;
-    int32_t ret = SendMultilineAtCommand("AT^CLCC?", "^CLCC:", &raw);
-    AtResponsePtr response(raw);
-    if (ret != 0 || response == nullptr || response->success == 0) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d end error", __func__, modemId);
-        CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
-        return;
-    }
+    AtResponsePtr response;
     int32_t lines = 0;
-    for (AtLine *line = response->intermediates; line != nullptr; line = line->next) {
-        ++lines;
+    if (!QueryCallList(token, __func__, response, lines)) {
+        return;
     }
     if (lines > IMS_CALL_MAX) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d connectCount invalid", __func__, modemId);

@@ -45,34 +45,35 @@ bool IsDovetelLguPlus()
     return strcmp(mode, LGU_PLUS_MODE) == 0;
 }
 
-// A command is done when the AT layer gave 0 and the final line was a success.
-bool SendCommandOk(const char *func, const std::string &cmd)
-{
-    AtResponse *resp = nullptr;
-    int32_t ret = SendAtCommand(cmd.c_str(), &resp);
-    AtResponsePtr guard(resp);
-    if (ret != 0 || resp == nullptr || resp->success == 0) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d, cmd return errno: %d", func, GetOstrelModemId(), ret);
-        return false;
-    }
-    return true;
-}
-
 // A command whose answer does not matter: the dial goes ahead whatever it says.
 void SendIgnoringAnswer(const char *cmd)
 {
     (void)SendAtCommand(cmd, nullptr);
 }
 
-void ReportZqd(int32_t kind, int32_t word1, int32_t word2 = 0, int32_t word3 = 0, int32_t word4 = 0)
+// The request of the CS and emergency dials, or NULL once it has been
+// answered: without data or address a generic failure, with anything but
+// dial characters in the address (which could end "ATD" early) a bad argument.
+const DialInfo *TakeDialInfo(const char *func, const void *data, void *token)
 {
-    ZqdEventRecord record {};
-    record.eventKind = kind;
-    record.body[0] = word1;
-    record.body[1] = word2;
-    record.body[2] = word3;
-    record.body[3] = word4;
-    ReportZqdEvent(&record, sizeof(record));
+    int32_t modemId = GetOstrelModemId();
+    const auto *dial = static_cast<const DialInfo *>(data);
+    if (dial == nullptr) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d data is NULL", func, modemId);
+        CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
+        return nullptr;
+    }
+    if (dial->address == nullptr) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d dial->address is NULL", func, modemId);
+        CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
+        return nullptr;
+    }
+    if (!IsValidAtField(dial->address, AtField::DIAL, 0)) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d dial string refused", func, modemId);
+        CompleteRequest(token, VRIL_E_INVALID_ARGUMENTS, nullptr, 0);
+        return nullptr;
+    }
+    return dial;
 }
 
 const char *ClirSuffix(int32_t clir)
@@ -205,8 +206,20 @@ int32_t AppendMembers(const char *func, std::string &cmd, char *const *members, 
 
 void CompleteCommand(const char *func, const std::string &cmd, void *token)
 {
-    bool ok = SendCommandOk(func, cmd);
+    bool ok = SendCallCommandOk(func, cmd.c_str());
     CompleteRequest(token, ok ? VRIL_E_SUCCESS : VRIL_E_GENERIC_FAILURE, nullptr, 0);
+}
+
+// Appends the first n members to the command and sends it; a member that is
+// missing or refused answers the request instead.
+void SendWithMembers(const char *func, std::string cmd, char *const *members, int32_t n, void *token)
+{
+    int32_t error = n > 0 ? AppendMembers(func, cmd, members, n) : VRIL_E_SUCCESS;
+    if (error != VRIL_E_SUCCESS) {
+        CompleteRequest(token, error, nullptr, 0);
+        return;
+    }
+    CompleteCommand(func, cmd, token);
 }
 
 // The number of the one-number conference requests, refused when it is
@@ -275,36 +288,19 @@ bool IsLteOnlyMode(int32_t *serviceDomain)
 void RequestDial(const void *data, size_t dataLen, void *token)
 {
     (void)dataLen;
-    int32_t modemId = GetOstrelModemId();
-    const auto *dial = static_cast<const DialInfo *>(data);
+    const DialInfo *dial = TakeDialInfo(__func__, data, token);
     if (dial == nullptr) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d data is NULL", __func__, modemId);
-        CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
-        return;
-    }
-    if (dial->address == nullptr) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d dial->address is NULL", __func__, modemId);
-        CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
-        return;
-    }
-    // Only dial characters reach "ATD": anything else could end the command early.
-    if (!IsValidAtField(dial->address, AtField::DIAL, 0)) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d dial string refused", __func__, modemId);
-        CompleteRequest(token, VRIL_E_INVALID_ARGUMENTS, nullptr, 0);
         return;
     }
     SetLastCallDomainFlag(CALL_DOMAIN_CS);
     OpenCsIfDialEmergency(dial->address, true);
     std::string cmd = FormatCallCommand("ATD%s%s;", dial->address, ClirSuffix(dial->clir));
-    AtResponse *resp = nullptr;
-    int32_t ret = SendAtCommand(cmd.c_str(), &resp);
-    AtResponsePtr guard(resp);
-    if (ret == 0 && resp != nullptr && resp->success != 0) {
-        ReportZqd(ZQD_CS_DIAL, 0);
+    if (SendCallCommandOk(__func__, cmd.c_str())) {
+        ReportCallZqd(ZQD_CS_DIAL, 0);
         CompleteRequest(token, VRIL_E_SUCCESS, nullptr, 0);
         return;
     }
-    ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d, cmd return errno: %d", __func__, modemId, ret);
+    // Without a SIM only an emergency number can be dialled: any other number is the host's mistake.
     if (GetCurSimStatus() == SIM_STATUS_ABSENT && !IsOstrelEmergencyNumber(dial->address)) {
         CompleteRequest(token, VRIL_E_INVALID_ARGUMENTS, nullptr, 0);
         return;
@@ -315,26 +311,13 @@ void RequestDial(const void *data, size_t dataLen, void *token)
 void RequestEmergencyDial(const void *data, size_t dataLen, void *token)
 {
     (void)dataLen;
-    int32_t modemId = GetOstrelModemId();
-    const auto *dial = static_cast<const DialInfo *>(data);
+    const DialInfo *dial = TakeDialInfo(__func__, data, token);
     if (dial == nullptr) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d data is NULL", __func__, modemId);
-        CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
-        return;
-    }
-    if (dial->address == nullptr) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d dial->address is NULL", __func__, modemId);
-        CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
-        return;
-    }
-    if (!IsValidAtField(dial->address, AtField::DIAL, 0)) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d dial string refused", __func__, modemId);
-        CompleteRequest(token, VRIL_E_INVALID_ARGUMENTS, nullptr, 0);
         return;
     }
     SetLastCallDomainFlag(CALL_DOMAIN_CS);
     OpenCsIfDialEmergency(dial->address, false);
-    ReportZqd(ZQD_CS_DIAL, 0);
+    ReportCallZqd(ZQD_CS_DIAL, 0);
     CompleteCommand(__func__, FormatCallCommand("ATD%s%s;", dial->address, ClirSuffix(dial->clir)), token);
 }
 
@@ -357,7 +340,7 @@ void RequestImsDial(const void *data, size_t dataLen, void *token)
     const int32_t callDomain = dial->callDetails->callDomain;
     if (!IsValidDomain(callDomain)) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d invalid domain", __func__, modemId);
-        ReportZqd(ZQD_IMS_DIAL, 2, callType, 0, IMS_DIAL_FAILED);
+        ReportCallZqd(ZQD_IMS_DIAL, 2, callType, 0, IMS_DIAL_FAILED);
         CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
         return;
     }
@@ -367,21 +350,21 @@ void RequestImsDial(const void *data, size_t dataLen, void *token)
     SetLastCallDomainFlag(domainFlag);
     if (dial->address == nullptr) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d callDetails or address is NULL", __func__, modemId);
-        ReportZqd(ZQD_IMS_DIAL, 2, callType, dialDomain, IMS_DIAL_FAILED);
+        ReportCallZqd(ZQD_IMS_DIAL, 2, callType, dialDomain, IMS_DIAL_FAILED);
         CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
         return;
     }
     // The address goes between quotes: a quote or a control character would leave them.
     if (!IsValidAtField(dial->address, AtField::QUOTED, 0)) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d dial address refused", __func__, modemId);
-        ReportZqd(ZQD_IMS_DIAL, 2, callType, dialDomain, IMS_DIAL_FAILED);
+        ReportCallZqd(ZQD_IMS_DIAL, 2, callType, dialDomain, IMS_DIAL_FAILED);
         CompleteRequest(token, VRIL_E_INVALID_ARGUMENTS, nullptr, 0);
         return;
     }
     std::string cmd = BuildApdsCommand(*dial, dialDomain);
     if (cmd.empty()) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d cmd is NULL", __func__, modemId);
-        ReportZqd(ZQD_IMS_DIAL, 2, callType, dialDomain, IMS_DIAL_FAILED);
+        ReportCallZqd(ZQD_IMS_DIAL, 2, callType, dialDomain, IMS_DIAL_FAILED);
         CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
         return;
     }
@@ -394,13 +377,13 @@ void RequestImsDial(const void *data, size_t dataLen, void *token)
             SendIgnoringAnswer("AT^SYSCFGEX=\"0302\",40000000,1,2,40000000,0,0");
         }
     }
-    ReportZqd(ZQD_IMS_DIAL, 2, callType, dialDomain, IMS_DIAL_SENDING);
-    if (!SendCommandOk(__func__, cmd)) {
-        ReportZqd(ZQD_IMS_DIAL, 2, callType, dialDomain, IMS_DIAL_FAILED);
+    ReportCallZqd(ZQD_IMS_DIAL, 2, callType, dialDomain, IMS_DIAL_SENDING);
+    if (!SendCallCommandOk(__func__, cmd.c_str())) {
+        ReportCallZqd(ZQD_IMS_DIAL, 2, callType, dialDomain, IMS_DIAL_FAILED);
         CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
         return;
     }
-    ReportZqd(ZQD_IMS_DIAL, 2, callType, dialDomain, IMS_DIAL_SUCCESS);
+    ReportCallZqd(ZQD_IMS_DIAL, 2, callType, dialDomain, IMS_DIAL_SUCCESS);
     CompleteRequest(token, VRIL_E_SUCCESS, nullptr, 0);
 }
 
@@ -408,12 +391,8 @@ void RequestConference(const void *data, size_t dataLen, void *token)
 {
     (void)data;
     (void)dataLen;
-    ReportZqd(ZQD_CONFERENCE, 1, 3);
-    AtResponse *resp = nullptr;
-    int32_t ret = SendAtCommand("AT+CHLD=3", &resp);
-    AtResponsePtr guard(resp);
-    if (ret != 0 || resp == nullptr || resp->success == 0) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d SendAtCommand failed", __func__, GetOstrelModemId());
+    ReportCallZqd(ZQD_CONFERENCE, 1, 3);
+    if (!SendCallCommandOk(__func__, "AT+CHLD=3", "SendAtCommand failed")) {
         CheckSimStatusAndReportErr(token, VRIL_E_NO_SIM_FAILURE, VRIL_E_GENERIC_FAILURE);
         return;
     }
@@ -454,12 +433,7 @@ void RequestImsEnhanceConferenceDial(const void *data, size_t dataLen, void *tok
     const int32_t n = details->extrasLength > ECONF_MAX_MEMBERS ? ECONF_MAX_MEMBERS : details->extrasLength;
     std::string cmd = FormatCallCommand("AT^ECONFDIAL=%d,\"\",%s,%d,%d,%d", n, ConvertClir(dial->clir), details->callType,
         DialDomain(details->callDomain), dial->confValue);
-    int32_t error = n > 0 ? AppendMembers(__func__, cmd, details->extras, n) : VRIL_E_SUCCESS;
-    if (error != VRIL_E_SUCCESS) {
-        CompleteRequest(token, error, nullptr, 0);
-        return;
-    }
-    CompleteCommand(__func__, cmd, token);
+    SendWithMembers(__func__, cmd, details->extras, n, token);
 }
 
 void RequestAddEnhanceConferenceMember(const void *data, size_t dataLen, void *token)
@@ -479,12 +453,7 @@ void RequestAddEnhanceConferenceMember(const void *data, size_t dataLen, void *t
     }
     const int32_t n = info->count > ECONF_MAX_MEMBERS ? ECONF_MAX_MEMBERS : info->count;
     std::string cmd = FormatCallCommand("AT^CACMIMS=%d,1", n);
-    int32_t error = n > 0 ? AppendMembers(__func__, cmd, info->addressList, n) : VRIL_E_SUCCESS;
-    if (error != VRIL_E_SUCCESS) {
-        CompleteRequest(token, error, nullptr, 0);
-        return;
-    }
-    CompleteCommand(__func__, cmd, token);
+    SendWithMembers(__func__, cmd, info->addressList, n, token);
 }
 
 void RequestHangupOneInImsEnhanceConference(const void *data, size_t dataLen, void *token)

@@ -79,14 +79,21 @@ bool IsCommandOk(int32_t ret, const AtResponse *resp)
 
 // ---- sending ----------------------------------------------------------------
 
+// The fault event of a failed send, with the modem's CMS error.
+void ReportSendFault(int32_t cmsError)
+{
+    std::array<int32_t, ZQD_SMS_SEND_FAIL_WORDS> record { ZQD_SMS_SEND_FAIL, 1, cmsError };
+    ReportZqdEvent(record.data(), sizeof(record));
+}
+
 // Every failed send: the fault event with the CMS error, then the answer
 // record, so the host reads the error even on failure.
 void SendSmsErrProcess(const AtResponse *resp, void *token)
 {
     SendSmsResult result {};
     result.errorCode = GetAtCmsError(resp);
-    std::array<int32_t, ZQD_SMS_SEND_FAIL_WORDS> record { ZQD_SMS_SEND_FAIL, 1, result.errorCode };
-    ReportZqdEvent(record.data(), sizeof(record));
+    const int32_t cmsError = result.errorCode;
+    ReportSendFault(cmsError);
     int32_t error = VRIL_E_GENERIC_FAILURE;
     // These CMS errors are the ones the host knows under its 303/305 code.
     switch (result.errorCode) {
@@ -104,7 +111,7 @@ void SendSmsErrProcess(const AtResponse *resp, void *token)
             break;
     }
     ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d send sms fail, cms error = %d, error = %d", __func__,
-        GetOstrelModemId(), record[2], error);
+        GetOstrelModemId(), cmsError, error);
     CompleteRequest(token, error, &result, sizeof(result));
 }
 
@@ -144,8 +151,10 @@ void SendSms(char *const *pdus, size_t stringsLen, void *token)
     }
     if (!IsHexOctets(tpdu) || (smsc != nullptr && !IsHexOctets(smsc))) {
         LogText(ADP_LOG_ERROR, __func__, "pdu is not whole octets of hexadecimal digits");
+        // A failed send like any other, but the host's own fault: no modem error.
         SendSmsResult refused {};
         refused.errorCode = -1;
+        ReportSendFault(refused.errorCode);
         CompleteRequest(token, VRIL_E_INVALID_ARGUMENTS, &refused, sizeof(refused));
         return;
     }

@@ -34,11 +34,6 @@ void RefuseDeactivation(void *token)
     CompleteRequest(token, error, nullptr, 0);
 }
 
-uint32_t TokenLogId(int32_t tokenWord)
-{
-    return (static_cast<uint32_t>(tokenWord) ^ 0x80000000U) % 10000U;
-}
-
 // The cid of data[0]; 0 when the payload does not carry one.
 int32_t CidOf(const void *data, size_t dataLen)
 {
@@ -107,9 +102,7 @@ void RequestDeactivateDataCall(const void *data, size_t dataLen, void *token)
     }
     char command[32];
     snprintf(command, sizeof(command), "AT^NDISDUP=%d,0", cid);
-    AtResponse *raw = nullptr;
-    int32_t ret = SendAtCommand(command, &raw);
-    AtResponsePtr resp(raw);
+    bool sent = SendDataAtOk("RequestDeactivateDataCallEnhance", command);
     // A setup still waiting on the slot ends here: its requests learn it
     // failed before the slot changes hands.
     if (slot->state >= PDP_STATE_ACTIVATING && slot->state <= PDP_STATE_V6_FAIL_WAIT_V4 &&
@@ -119,8 +112,7 @@ void RequestDeactivateDataCall(const void *data, size_t dataLen, void *token)
             slot->apnType);
         AnswerSetupFailure(slot, DATA_CALL_CAUSE_UNKNOWN, -1);
     }
-    if (ret < 0 || resp == nullptr || resp->success == 0) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d, cmd return errno: %d", __func__, modemId, ret);
+    if (!sent) {
         FreePdpContext(index);
         RefuseDeactivation(token);
         return;
@@ -131,13 +123,7 @@ void RequestDeactivateDataCall(const void *data, size_t dataLen, void *token)
     int32_t tokenWord = PdpTokenId(token);
     ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] RequestDeactivateDataCallEnhance: set timeout for request [%u]",
         __func__, TokenLogId(tokenWord));
-    auto *copy = static_cast<int32_t *>(malloc(sizeof(int32_t)));
-    if (copy == nullptr) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] RIL malloc fail", __func__);
-        return;
-    }
-    *copy = tokenWord;
-    RequestAsyncTimedCallback(DeactivateDataCallTimeout, copy, DeactivateTimeoutDelay(), 0);
+    ScheduleTokenTimer(DeactivateDataCallTimeout, tokenWord, DeactivateTimeoutDelay(), 0);
 }
 
 void RequestDeactivateDataCallPreproc(const void *data, size_t dataLen, void *token)
@@ -203,21 +189,13 @@ void RequestDeactivateDataCallCallback(void *param)
 
 void DeactivateDataCallTimeout(void *tokenIdCopy)
 {
-    if (tokenIdCopy == nullptr) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "Input param(token) is NULL");
-        return;
-    }
-    int32_t tokenWord = *static_cast<int32_t *>(tokenIdCopy);
-    free(tokenIdCopy);
-    if (tokenWord == 0) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "tokenID is 0.");
+    int32_t tokenWord = 0;
+    if (!TakeTimerTokenWord(tokenIdCopy, tokenWord)) {
         return;
     }
     PdpMutexGuard lock(GetOstrelModemId());
-    int32_t index = FindPdpContextByToken(tokenWord);
+    int32_t index = FindTimedOutSlot(__func__, "DeactivateDataCallTimeout", tokenWord);
     if (index < 0) {
-        ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] DeactivateDataCallTimeout: request [%u] not found", __func__,
-            TokenLogId(tokenWord));
         return;
     }
     PdpContext *slot = &GetPdpContextTbl()[index];

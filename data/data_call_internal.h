@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "data_services.h"
+#include "ril_queue.h"
 
 // Fault and quality event kinds of the data service.
 constexpr int32_t ZQD_DATA_CONNECTED = 301;
@@ -44,5 +45,19 @@ bool DirectRetryRunningOn(int32_t pdpIndex);
 // Answers a waiting setup of the slot (first and second token) as failed
 // with a record of the given status; the slot is not freed.
 void AnswerSetupFailure(PdpContext *slot, int32_t status, int64_t retryTime);
+
+// The request's number as the timer logs show it.
+uint32_t TokenLogId(int32_t tokenWord);
+// Arms a request's timer with a heap copy of the token's first word.
+void ScheduleTokenTimer(TimedCallback callback, int32_t tokenWord, const struct timeval *delay, int32_t channel);
+// Takes and frees the heap copy a token timer fires with; false (logged)
+// for none or a zero word.
+bool TakeTimerTokenWord(void *tokenIdCopy, int32_t &tokenWord);
+// The slot a request's timer fires for (the caller holds the PDP mutex);
+// -1, logged under the caller's name and label, when no slot has it now.
+int32_t FindTimedOutSlot(const char *caller, const char *label, int32_t tokenWord);
+// Sends one command of the data service; true only on an OK final line,
+// a failure logged under the caller's name.
+bool SendDataAtOk(const char *caller, const char *command);
 
 #endif

@@ -437,22 +437,6 @@ int32_t ZqdProtocol(const char *protocol)
     return StrStartsWith(protocol, "IP") ? 1 : -1;
 }
 
-uint32_t TokenLogId(int32_t tokenWord)
-{
-    return (static_cast<uint32_t>(tokenWord) ^ 0x80000000U) % 10000U;
-}
-
-void ScheduleTokenTimer(TimedCallback callback, int32_t tokenWord, const struct timeval *delay, int32_t channel)
-{
-    auto *copy = static_cast<int32_t *>(malloc(sizeof(int32_t)));
-    if (copy == nullptr) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] RIL malloc fail", __func__);
-        return;
-    }
-    *copy = tokenWord;
-    RequestAsyncTimedCallback(callback, copy, delay, channel);
-}
-
 // Sends a command whose final line is not looked at: only a failure of
 // the AT layer counts.
 bool SendAtLayerOk(const char *command)
@@ -460,19 +444,6 @@ bool SendAtLayerOk(const char *command)
     int32_t ret = SendAtCommand(command, nullptr);
     if (ret < 0) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d cmd return errno: %d", __func__, GetOstrelModemId(), ret);
-        return false;
-    }
-    return true;
-}
-
-// Sends one command; true only on an OK final line.
-bool SendOk(const char *command)
-{
-    AtResponse *raw = nullptr;
-    int32_t ret = SendAtCommand(command, &raw);
-    AtResponsePtr resp(raw);
-    if (ret < 0 || resp == nullptr || resp->success == 0) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d, cmd return errno: %d", __func__, GetOstrelModemId(), ret);
         return false;
     }
     return true;
@@ -624,7 +595,7 @@ bool StartDataCall(const SetupDataCallInput &in, void *token, int32_t &slotIndex
             return false;
         }
     }
-    if (!SendOk(DialUpCommand(cid, in).c_str())) {
+    if (!SendDataAtOk(__func__, DialUpCommand(cid, in).c_str())) {
         return false;
     }
     if (GetActivateControlState() == 1) {
@@ -751,7 +722,90 @@ int32_t GetImsIp(std::string &address)
     return family;
 }
 
+// The setup of a parsed request: the IMS intercept, a shared call, or a
+// new call waiting for the modem; one answer on every way out.
+void SetupWithInput(const SetupDataCallInput &in, void *token)
+{
+    if (NumberOf(in.apnType) == APN_TYPE_IMS) {
+        InterceptImsNetwork(token);
+        return;
+    }
+    PdpContext *existing = nullptr;
+    if (IsActivateExistedApn(in.apn, OrText(in.protocol, "IP"), &existing)) {
+        ProcActivateExistedApn(existing, token);
+        return;
+    }
+    int32_t slotIndex = -1;
+    if (StartDataCall(in, token, slotIndex)) {
+        return;
+    }
+    ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "Prepare data failed");
+    PdpContext *slot = slotIndex >= 0 ? &GetPdpContextTbl()[slotIndex] : nullptr;
+    SetDataConnectionInfo2Zqd(ZQD_DATA_SETUP_FAILED, DATA_CALL_CAUSE_UNKNOWN, slot != nullptr ? slot->pdpType : nullptr,
+        in.apn, in.apnType);
+    if (slot != nullptr) {
+        // The request never waited on the slot: it is answered below, once.
+        if (slot->rilToken == token) {
+            slot->rilToken = nullptr;
+        }
+        FreePdpContext(slotIndex);
+    }
+    RilReturnWithFailure(token);
+}
+
 } // namespace
+
+uint32_t TokenLogId(int32_t tokenWord)
+{
+    return (static_cast<uint32_t>(tokenWord) ^ 0x80000000U) % 10000U;
+}
+
+void ScheduleTokenTimer(TimedCallback callback, int32_t tokenWord, const struct timeval *delay, int32_t channel)
+{
+    auto *copy = static_cast<int32_t *>(malloc(sizeof(int32_t)));
+    if (copy == nullptr) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] RIL malloc fail", __func__);
+        return;
+    }
+    *copy = tokenWord;
+    RequestAsyncTimedCallback(callback, copy, delay, channel);
+}
+
+bool TakeTimerTokenWord(void *tokenIdCopy, int32_t &tokenWord)
+{
+    if (tokenIdCopy == nullptr) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "Input param(token) is NULL");
+        return false;
+    }
+    tokenWord = *static_cast<int32_t *>(tokenIdCopy);
+    free(tokenIdCopy);
+    if (tokenWord == 0) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "tokenID is 0.");
+        return false;
+    }
+    return true;
+}
+
+int32_t FindTimedOutSlot(const char *caller, const char *label, int32_t tokenWord)
+{
+    int32_t index = FindPdpContextByToken(tokenWord);
+    if (index < 0) {
+        ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] %s: request [%u] not found", caller, label, TokenLogId(tokenWord));
+    }
+    return index;
+}
+
+bool SendDataAtOk(const char *caller, const char *command)
+{
+    AtResponse *raw = nullptr;
+    int32_t ret = SendAtCommand(command, &raw);
+    AtResponsePtr resp(raw);
+    if (ret < 0 || resp == nullptr || resp->success == 0) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d, cmd return errno: %d", caller, GetOstrelModemId(), ret);
+        return false;
+    }
+    return true;
+}
 
 const struct timeval *SetupTimeoutDelay()
 {
@@ -898,7 +952,7 @@ void RequestSetupDataCall(const void *data, size_t dataLen, void *token)
         CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
         return;
     }
-    RequestSetupDataCallEnhance(data, dataLen, token);
+    SetupWithInput(in, token);
 }
 
 void RequestSetupDataCallEnhance(const void *data, size_t dataLen, void *token)
@@ -909,50 +963,18 @@ void RequestSetupDataCallEnhance(const void *data, size_t dataLen, void *token)
         CompleteRequest(token, VRIL_E_INVALID_ARGUMENTS, nullptr, 0);
         return;
     }
-    if (NumberOf(in.apnType) == APN_TYPE_IMS) {
-        InterceptImsNetwork(token);
-        return;
-    }
-    PdpContext *existing = nullptr;
-    if (IsActivateExistedApn(in.apn, OrText(in.protocol, "IP"), &existing)) {
-        ProcActivateExistedApn(existing, token);
-        return;
-    }
-    int32_t slotIndex = -1;
-    if (StartDataCall(in, token, slotIndex)) {
-        return;
-    }
-    ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "Prepare data failed");
-    PdpContext *slot = slotIndex >= 0 ? &GetPdpContextTbl()[slotIndex] : nullptr;
-    SetDataConnectionInfo2Zqd(ZQD_DATA_SETUP_FAILED, DATA_CALL_CAUSE_UNKNOWN,
-        slot != nullptr && slot->pdpType != nullptr ? slot->pdpType : in.protocol, in.apn, in.apnType);
-    if (slot != nullptr) {
-        // The request never waited on the slot: it is answered below, once.
-        if (slot->rilToken == token) {
-            slot->rilToken = nullptr;
-        }
-        FreePdpContext(slotIndex);
-    }
-    RilReturnWithFailure(token);
+    SetupWithInput(in, token);
 }
 
 void SetupDataCallTimeout(void *tokenIdCopy)
 {
-    if (tokenIdCopy == nullptr) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "Input param(token) is NULL");
-        return;
-    }
-    int32_t tokenWord = *static_cast<int32_t *>(tokenIdCopy);
-    free(tokenIdCopy);
-    if (tokenWord == 0) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "tokenID is 0.");
+    int32_t tokenWord = 0;
+    if (!TakeTimerTokenWord(tokenIdCopy, tokenWord)) {
         return;
     }
     PdpMutexGuard lock(GetOstrelModemId());
-    int32_t index = FindPdpContextByToken(tokenWord);
+    int32_t index = FindTimedOutSlot(__func__, "SetupDataCallTimeoutByTokenId", tokenWord);
     if (index < 0) {
-        ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] SetupDataCallTimeoutByTokenId: request [%u] not found", __func__,
-            TokenLogId(tokenWord));
         return;
     }
     // Only the call that a direct retry is working on waits longer.

@@ -10,6 +10,7 @@
 #include "at_channel.h"
 #include "at_tok.h"
 #include "at_validator.h"
+#include "data_call_internal.h"
 #include "data_services.h"
 #include "modem_capability.h"
 #include "ril_core.h"
@@ -29,13 +30,7 @@ void SendM1PsSceneEnd(void)
 {
     char command[32];
     snprintf(command, sizeof(command), "AT^PSSCENE=%d,%d", 0, 1);
-    AtResponse *raw = nullptr;
-    int32_t ret = SendAtCommand(command, &raw);
-    AtResponsePtr resp(raw);
-    if (ret < 0 || resp == nullptr || resp->success == 0) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d, cmd return errno: %d", "SendM1PsScene", GetOstrelModemId(),
-            ret);
-    }
+    SendDataAtOk("SendM1PsScene", command);
 }
 
 } // namespace
@@ -270,19 +265,6 @@ bool ReadContextFlags(int32_t cid, ContextFlags &flags)
     return true;
 }
 
-bool SendOkCommand(const char *command)
-{
-    AtResponse *raw = nullptr;
-    int32_t ret = SendAtCommand(command, &raw);
-    AtResponsePtr resp(raw);
-    if (ret < 0 || resp == nullptr || resp->success == 0) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d, cmd return errno: %d", "SetDataProfile", GetOstrelModemId(),
-            ret);
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 extern "C" {
@@ -366,14 +348,7 @@ int32_t SendAuthCmd(const char *user, const char *passwd, const char *authText, 
     } else {
         snprintf(command, sizeof(command), "AT^AUTHDATA=%d,0,\"\",\"\",\"\"", cid);
     }
-    AtResponse *raw = nullptr;
-    int32_t ret = SendAtCommand(command, &raw);
-    AtResponsePtr resp(raw);
-    if (ret < 0 || resp == nullptr || resp->success == 0) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d, cmd return errno: %d", __func__, GetOstrelModemId(), ret);
-        return 0;
-    }
-    return 1;
+    return SendDataAtOk(__func__, command) ? 1 : 0;
 }
 
 int32_t SetDataProfile(const DataProfile *profile)
@@ -409,7 +384,7 @@ int32_t SetDataProfile(const DataProfile *profile)
             flags.emergency, flags.pcscf, flags.imCn);
     }
     ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] SetDataProfile cmd = %s", __func__, command);
-    if (!SendOkCommand(command)) {
+    if (!SendDataAtOk("SetDataProfile", command)) {
         return 0;
     }
     if (SendAuthCmd(profile->user, profile->passwd, hasAuthText ? authText : nullptr, cid) != 1) {

@@ -9,6 +9,7 @@
 #include "at_tok.h"
 #include "call_control.h"
 #include "cdma_side.h"
+#include "data_call_internal.h"
 #include "data_services.h"
 #include "modem_control.h"
 #include "ril_core.h"
@@ -106,14 +107,7 @@ int32_t DataConnection(int32_t attach, int32_t selector)
     }
     char command[32];
     snprintf(command, sizeof(command), "AT^CGCATT=%d,%d", attach, domain);
-    AtResponse *raw = nullptr;
-    int32_t ret = SendAtCommand(command, &raw);
-    AtResponsePtr resp(raw);
-    if (ret < 0 || resp == nullptr || resp->success == 0) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d, cmd return errno: %d", __func__, GetOstrelModemId(), ret);
-        return 0;
-    }
-    return 1;
+    return SendDataAtOk(__func__, command) ? 1 : 0;
 }
 
 int32_t DataConnectionAttach(int32_t selector)

@@ -13,7 +13,7 @@ extern "C" {
 void GetParamValueByName(const char *name, char *value, const char *defaultValue, int32_t valueSize)
 {
     if (name == nullptr || value == nullptr || valueSize != BOOSTER_PARAM_VALUE_SIZE) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "invalid dataLen");
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] %s", __func__, "invalid dataLen");
         return;
     }
     property_get(name, value, defaultValue);

@@ -3,9 +3,9 @@
 
 extern "C" {
 
-// The switch is driven only once the booster enables the SCDD adaption for
-// the modem; no booster event does that in this build, so there is nothing
-// to re-evaluate.
+// The SCDD decision itself (temperature state, NR rsrp thresholds, the
+// booster's open request) is not built yet: the signal report only needs
+// the call in its place, before it chooses the NR values.
 void HandleSCDDChange(void)
 {
 }

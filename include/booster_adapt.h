@@ -26,7 +26,7 @@ void GetParamValueByName(const char *name, char *value, const char *defaultValue
 /* Re-evaluates the NR SCDD switch of the calling modem after a signal change. */
 void HandleSCDDChange(void);
 
-/* The calling modem's movement code (0 until the booster sends one); hold the modem's mutex. */
+/* The calling modem's movement code (1 until the booster sends one); hold the modem's mutex. */
 int32_t GetCurrentMsdpMovement(void);
 /* Booster movement event: a 4-byte code for the calling modem. */
 void HandleMsdpMovementEvent(const uint8_t *data, uint16_t dataLen);

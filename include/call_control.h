@@ -111,6 +111,16 @@ bool IsOstrelEmergencyNumber(const char *number);
 
 /* printf-style text of a call command; "" when it cannot be formatted. */
 std::string FormatCallCommand(const char *format, ...) __attribute__((format(printf, 1, 2)));
+
+/*
+ * Sends a call command on the calling thread's channel: true when the AT
+ * layer gave 0 and the final line was a success. A failure is logged with
+ * failText, or else as "[func] m<id>, cmd return errno: <n>".
+ */
+bool SendCallCommandOk(const char *func, const char *cmd, const char *failText = nullptr);
+
+/* Reports a ZQD event of the call code: the kind and its first body words, the rest 0. */
+void ReportCallZqd(int32_t kind, int32_t word1, int32_t word2 = 0, int32_t word3 = 0, int32_t word4 = 0);
 #endif
 
 #endif

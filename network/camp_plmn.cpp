@@ -5,7 +5,7 @@
 namespace {
 
 // Nothing records a camped PLMN yet: every modem reads as not camped.
-const char g_campPlmn[MODEM_MAX][8] = {};
+const char g_campPlmn[MODEM_MAX][7] = {};
 
 } // namespace
 

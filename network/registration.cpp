@@ -151,20 +151,20 @@ void RestoreLevel(const RegCommand &cmd, int32_t level)
     }
 }
 
-// +C5GREG: <n>,<stat>,<tac>,<nci>   (six commas)
-// +C5GREG: <stat>,<tac>,<nci>       (five commas)   the rest of the line is not read
+// +C5GREG: <n>,<stat>,<tac>,<nci>,...   (five or six commas)   the rest of the line is not read
 int32_t ParseC5gregLocationLine(char *line, int32_t &tac, int64_t &nci)
 {
     int32_t commas = GetStringCommasCount(line);
     if (commas != 5 && commas != 6) {
         return -1;
     }
+    // An answer always begins with n; only a report line may begin with the status.
     char *cur = line;
     int32_t n = 0;
     int32_t stat = 0;
     int32_t lac = 0;
     uint64_t cid = 0;
-    if (AtTokStart(&cur) != 0 || (commas == 6 && AtTokNextInt(&cur, &n) != 0) || AtTokNextInt(&cur, &stat) != 0 ||
+    if (AtTokStart(&cur) != 0 || AtTokNextInt(&cur, &n) != 0 || AtTokNextInt(&cur, &stat) != 0 ||
         AtTokNextHexInt(&cur, &lac) != 0 || AtTokNextLongLong(&cur, &cid) != 0) {
         return -1;
     }
@@ -339,6 +339,27 @@ int32_t QueryLtePci()
     return values[2];
 }
 
+// ^SYSINFOEX with every word preset to -1.
+int32_t QuerySysInfo(SysInfoEx &sysInfo)
+{
+    std::memset(&sysInfo, 0xFF, sizeof(sysInfo));
+    return GetCurrentModemSysinfoex(&sysInfo);
+}
+
+// The 5G registration in place of the CS or PS one; true when it answered.
+bool TakeC5gregRegistration(RegStatusInfo &reg)
+{
+    RegStatusInfo nr;
+    PresetRegInfo(nr);
+    if (RequestRegistrationStateFor5g(&nr) != 0) {
+        return false;
+    }
+    reg.stat = nr.stat;
+    reg.lac = nr.lac;
+    reg.cid = nr.cid;
+    return true;
+}
+
 void FailVoiceReply(void *token, const char *reason)
 {
     int32_t modemId = GetOstrelModemId();
@@ -432,7 +453,7 @@ int32_t GetVoiceRegStatusInfo(RegStatusInfo *out)
 
 // +C5GREG: <stat>
 // +C5GREG: <n>,<stat>
-// +C5GREG: [<n>,]<stat>,<tac>,<nci>,<AcT>,<allowed NSSAI length>,<allowed NSSAI>
+// +C5GREG: <n>,<stat>,<tac>,<nci>,<AcT>,<allowed NSSAI length>[,<allowed NSSAI>]
 int32_t RequestRegistrationStateFor5g(RegStatusInfo *out)
 {
     if (out == nullptr) {
@@ -443,7 +464,7 @@ int32_t RequestRegistrationStateFor5g(RegStatusInfo *out)
     int32_t ret = SendSingleLineAtCommand("AT+C5GREG?", "+C5GREG:", &resp);
     AtResponsePtr guard(resp);
     int32_t commas = HasAnswerLine(ret, resp) ? GetStringCommasCount(resp->intermediates->line) : -1;
-    if (commas < 0 || (commas >= 2 && commas <= 4)) {
+    if (commas < 0 || (commas >= 2 && commas <= 4) || commas > 6) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d must never return an error when radio is on", __func__,
             modemId);
         return -1;
@@ -455,19 +476,12 @@ int32_t RequestRegistrationStateFor5g(RegStatusInfo *out)
     if (commas == 0) {
         return AtTokNextInt(&cur, &out->stat) == 0 ? 0 : -1;
     }
-    if (commas == 1 || commas == 6) {
-        if (AtTokNextInt(&cur, &out->mode) != 0) {
-            return -1;
-        }
-    }
-    if (AtTokNextInt(&cur, &out->stat) != 0) {
+    // An answer always begins with n; only a report line may begin with the status.
+    if (AtTokNextInt(&cur, &out->mode) != 0 || AtTokNextInt(&cur, &out->stat) != 0) {
         return -1;
     }
     if (commas == 1) {
         return 0;
-    }
-    if (commas != 5 && commas != 6) {
-        return -1;
     }
     // What follows the status is taken when it parses and otherwise left at -1.
     int32_t tac = 0;
@@ -522,7 +536,8 @@ int32_t GetCurrentModemSysinfoex(SysInfoEx *out)
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d query failed: %d", __func__, GetOstrelModemId(), ret);
         return -1;
     }
-    // Once the line is there, a field that does not parse leaves its preset.
+    // Once the line is there, a field that does not parse (an empty lock state, say) keeps its
+    // preset and the fields after it are still read.
     char *cur = resp->intermediates->line;
     if (AtTokStart(&cur) != 0) {
         return 0;
@@ -530,15 +545,17 @@ int32_t GetCurrentModemSysinfoex(SysInfoEx *out)
     int32_t *words[] = { &out->srvStatus, &out->srvDomain, &out->roamStatus, &out->simState, &out->lockState,
         &out->sysMode };
     for (int32_t *word : words) {
-        if (AtTokNextInt(&cur, word) != 0) {
-            return 0;
+        int32_t value = 0;
+        if (AtTokNextInt(&cur, &value) == 0) {
+            *word = value;
         }
     }
     char *name = nullptr;
-    if (AtTokNextStr(&cur, &name) != 0) {
-        return 0;
+    (void)AtTokNextStr(&cur, &name);
+    int32_t subMode = 0;
+    if (AtTokNextInt(&cur, &subMode) == 0) {
+        out->subMode = subMode;
     }
-    (void)AtTokNextInt(&cur, &out->subMode);
     return 0;
 }
 
@@ -668,23 +685,12 @@ void RequestDataRegistrationState(const void *, size_t, void *token)
         return;
     }
     SysInfoEx sysInfo;
-    std::memset(&sysInfo, 0xFF, sizeof(sysInfo));
-    if (GetCurrentModemSysinfoex(&sysInfo) != 0) {
+    if (QuerySysInfo(sysInfo) != 0) {
         FailDataReply(token, "get sysinfoex failed");
         return;
     }
     ps.act = ConvertSysInfoToType(sysInfo.subMode);
-    bool use5g = false;
-    if (IsCurrentModemSupportNr() && ps.act == VRIL_RAT_NR) {
-        RegStatusInfo nr;
-        PresetRegInfo(nr);
-        if (RequestRegistrationStateFor5g(&nr) == 0) {
-            ps.stat = nr.stat;
-            ps.lac = nr.lac;
-            ps.cid = nr.cid;
-            use5g = true;
-        }
-    }
+    bool use5g = IsCurrentModemSupportNr() && ps.act == VRIL_RAT_NR && TakeC5gregRegistration(ps);
     CompleteLocation(kCgreg, use5g, ps);
     SetRoamingFlag(ps.stat == REG_STATE_ROAMING);
     SetDataRoamingFlag(ps.stat == REG_STATE_ROAMING);
@@ -730,24 +736,14 @@ void RequestVoiceRegistrationState(const void *, size_t, void *token)
         return;
     }
     SysInfoEx sysInfo;
-    std::memset(&sysInfo, 0xFF, sizeof(sysInfo));
-    if (GetCurrentModemSysinfoex(&sysInfo) != 0) {
+    if (QuerySysInfo(sysInfo) != 0) {
         FailVoiceReply(token, "get sysinfoex failed");
         return;
     }
     cs.act = ConvertSysInfoToType(sysInfo.subMode);
     // On NR alone the CS side has nothing to say: the 5G registration speaks for it.
-    bool use5g = false;
-    if (IsCurrentModemSupportNr() && !IsRegistered(cs.stat) && (sysInfo.sysMode == 10 || sysInfo.sysMode == 11)) {
-        RegStatusInfo nr;
-        PresetRegInfo(nr);
-        if (RequestRegistrationStateFor5g(&nr) == 0) {
-            cs.stat = nr.stat;
-            cs.lac = nr.lac;
-            cs.cid = nr.cid;
-            use5g = true;
-        }
-    }
+    bool use5g = IsCurrentModemSupportNr() && !IsRegistered(cs.stat) &&
+        (sysInfo.sysMode == 10 || sysInfo.sysMode == 11) && TakeC5gregRegistration(cs);
     CompleteLocation(kCreg, use5g, cs);
     SetRoamingFlag(cs.stat == REG_STATE_ROAMING);
     RecordRegistration(cs, sysInfo.sysMode);
@@ -777,8 +773,7 @@ void RequestVoiceRadioTech(const void *, size_t, void *token)
 {
     int32_t modemId = GetOstrelModemId();
     SysInfoEx sysInfo;
-    std::memset(&sysInfo, 0xFF, sizeof(sysInfo));
-    if (GetCurrentModemSysinfoex(&sysInfo) != 0) {
+    if (QuerySysInfo(sysInfo) != 0) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d error", __func__, modemId);
         CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
         return;

@@ -1,12 +1,14 @@
 // The stored signal measurements of each modem, the report lines that fill
 // them, the signal report run with its levels, the two signal requests and
 // the steering of the ^CERSSI granularity.
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cinttypes>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <sys/time.h>
@@ -33,35 +35,31 @@ constexpr int32_t INVALID_ECIO = 255;
 constexpr int32_t INVALID_CDMA = 32767;
 constexpr int32_t NO_SIGNAL = -140;
 constexpr int32_t LEVEL_SLOTS = 7;
-constexpr size_t QUERY_LINE_MAX = 128;
 
-// One word per value: the reader thread writes, channel 0 reads.
-struct SignalStore {
-    std::atomic<int32_t> cerssiRssi {0};
-    std::atomic<int32_t> cerssiRscp {0};
-    std::atomic<int32_t> cerssiEcio {0};
-    std::atomic<int32_t> cerssiRsrp {0};
-    std::atomic<int32_t> cerssiRsrq {0};
-    std::atomic<int32_t> cerssiRssnr {0};
-    std::atomic<int32_t> cerssi5gRsrp {0};
-    std::atomic<int32_t> cerssi5gRsrq {0};
-    std::atomic<int32_t> cerssi5gRssnr {0};
-    std::atomic<int32_t> lteNrFlag {0};  // 0 none, 1 LTE, 2 NR on the last complete ^CERSSI line
-    std::atomic<int32_t> cserssiRsrp {0};
-    std::atomic<int32_t> cserssiRsrq {0};
-    std::atomic<int32_t> cserssiRssnr {0};
-    std::atomic<int32_t> cserssi5gRsrp {0};
-    std::atomic<int32_t> cserssi5gRsrq {0};
-    std::atomic<int32_t> cserssi5gRssnr {0};
-    std::atomic<int32_t> emrssiRssi {0};
-    std::atomic<int32_t> csqCdmaRssi {0};
-    std::atomic<int32_t> csqCdmaEcio {0};
-    std::atomic<int32_t> csqEvdoRssi {0};
-    std::atomic<int32_t> csqEvdoSnr {0};
-    std::atomic<int32_t> cerssiBeSet {0};
-};
-
-SignalStore g_signalStore[MODEM_MAX];
+// Per-modem stored values, one word each: the reader thread writes, channel 0 reads.
+using ModemWord = std::array<std::atomic<int32_t>, MODEM_MAX>;
+ModemWord g_atCerssiRssi {};
+ModemWord g_atCerssiRscp {};
+ModemWord g_atCerssiEcio {};
+ModemWord g_atCerssiRsrp {};
+ModemWord g_atCerssiRsrq {};
+ModemWord g_atCerssiRssnr {};
+ModemWord g_atCerssi5gRsrp {};
+ModemWord g_atCerssi5gRsrq {};
+ModemWord g_atCerssi5gRssnr {};
+ModemWord g_atCerssiLteNrFlag {};  // 0 none, 1 LTE, 2 NR on the last complete ^CERSSI line
+ModemWord g_atCserssiRsrp {};
+ModemWord g_atCserssiRsrq {};
+ModemWord g_atCserssiRssnr {};
+ModemWord g_atCserssi5gRsrp {};
+ModemWord g_atCserssi5gRsrq {};
+ModemWord g_atCserssi5gRssnr {};
+ModemWord g_atEmrssiRssi {};
+ModemWord g_atCsqCdmaRssi {};
+ModemWord g_atCsqCdmaEcio {};
+ModemWord g_atCsqEvdoRssi {};
+ModemWord g_atCsqEvdoSnr {};
+ModemWord g_cerssiBeSet {};
 
 // The smoothing tick of each modem is pending while its flag is set.
 std::mutex g_signalSmoothMutex[MODEM_MAX];
@@ -85,9 +83,12 @@ void Put(std::atomic<int32_t> &word, int32_t value)
     word.store(value, std::memory_order_relaxed);
 }
 
-SignalStore &StoreOf()
+// The modem's "not measured" marker 99, replaced in the store itself.
+void ReplaceMark(std::atomic<int32_t> &word, int32_t value)
 {
-    return g_signalStore[GetOstrelModemId()];
+    if (Get(word) == INVALID_MARK) {
+        Put(word, value);
+    }
 }
 
 void Post(TimedCallback callback, void *param = nullptr)
@@ -115,6 +116,11 @@ const char *const kCerssiFieldNames[] = {
     "g_atCerssiRssi", "g_atCerssiRscp", "g_atCerssiEcio", "g_atCerssiRsrp", "g_atCerssiRsrq", "g_atCerssiRssnr",
 };
 const char *const kCerssiNrFieldNames[] = { "g_atCerssi5gRsrp", "g_atCerssi5gRsrq", "g_atCerssi5gRssnr" };
+// The fields a ^CSERSSI line does not keep are named by what they carry.
+const char *const kCserssiFieldNames[12] = {
+    "rssi", "rscp", "ecio", "g_atCserssiRsrp", "g_atCserssiRsrq", "g_atCserssiRssnr",
+    "ri", "cqi0", "cqi1", "g_atCserssi5gRsrp", "g_atCserssi5gRsrq", "g_atCserssi5gRssnr",
+};
 
 // The NR values of a report or an answer, and the LTE ones while NR is primary.
 struct NrChoice {
@@ -123,26 +129,39 @@ struct NrChoice {
     int32_t lte[3];
 };
 
-NrChoice ChooseNrValues(const SignalStore &s, int32_t modemId, int32_t algCfg)
+NrChoice ChooseNrValues(int32_t modemId, int32_t algCfg)
 {
     NrChoice c {};
-    int32_t flag = Get(s.lteNrFlag);
+    int32_t flag = Get(g_atCerssiLteNrFlag[modemId]);
     if (flag == 1) {
-        c.nr[0] = (algCfg & 2) != 0 ? SignalSmoothStateOf(SMOOTH_NSA_NR, modemId).rsrpAvg : Get(s.cserssi5gRsrp);
-        c.nr[1] = Get(s.cserssi5gRsrq);
-        c.nr[2] = Get(s.cserssi5gRssnr);
+        c.nr[0] = (algCfg & 2) != 0 ? SignalSmoothStateOf(SMOOTH_NSA_NR, modemId).rsrpAvg :
+                                      Get(g_atCserssi5gRsrp[modemId]);
+        c.nr[1] = Get(g_atCserssi5gRsrq[modemId]);
+        c.nr[2] = Get(g_atCserssi5gRssnr[modemId]);
         return c;
     }
-    c.nr[0] = (algCfg & 4) != 0 ? SignalSmoothStateOf(SMOOTH_SA_NR, modemId).rsrpAvg : Get(s.cerssi5gRsrp);
-    c.nr[1] = Get(s.cerssi5gRsrq);
-    c.nr[2] = Get(s.cerssi5gRssnr);
+    c.nr[0] = (algCfg & 4) != 0 ? SignalSmoothStateOf(SMOOTH_SA_NR, modemId).rsrpAvg : Get(g_atCerssi5gRsrp[modemId]);
+    c.nr[1] = Get(g_atCerssi5gRsrq[modemId]);
+    c.nr[2] = Get(g_atCerssi5gRssnr[modemId]);
     if (flag == 2) {
         c.lteFromScg = true;
-        c.lte[0] = Get(s.cserssiRsrp);
-        c.lte[1] = Get(s.cserssiRsrq);
-        c.lte[2] = Get(s.cserssiRssnr);
+        c.lte[0] = Get(g_atCserssiRsrp[modemId]);
+        c.lte[1] = Get(g_atCserssiRsrq[modemId]);
+        c.lte[2] = Get(g_atCserssiRssnr[modemId]);
     }
     return c;
+}
+
+// Puts the chosen values into a record whose LTE triple starts at lteSlot
+// and NR triple at nrSlot.
+void PutNrChoice(int32_t *record, int32_t lteSlot, int32_t nrSlot, const NrChoice &c)
+{
+    for (int32_t i = 0; i < 3; i++) {
+        if (c.lteFromScg) {
+            record[lteSlot + i] = c.lte[i];
+        }
+        record[nrSlot + i] = c.nr[i];
+    }
 }
 
 bool IsHplmnWithOwnLevels()
@@ -164,9 +183,10 @@ int32_t RequestLteValue(int32_t algCfg, int32_t &band)
 
 // 0 and -1 mean "not reported" in a report, except an NR sinr beside a
 // measured NR rsrp and an LTE rssnr while only LTE is measured.
-void MarkUnreported(int32_t *report, size_t words, const SignalStore &s)
+void MarkUnreported(int32_t *report, size_t words, int32_t modemId)
 {
-    bool lteOnly = Get(s.cerssiRsrp) < 0 && Get(s.cerssiRssi) == 0 && Get(s.cerssiRscp) == 0;
+    bool lteOnly = Get(g_atCerssiRsrp[modemId]) < 0 && Get(g_atCerssiRssi[modemId]) == 0 &&
+        Get(g_atCerssiRscp[modemId]) == 0;
     for (size_t i = 0; i < words; i++) {
         if (report[i] != 0 && report[i] != -1) {
             continue;
@@ -178,18 +198,18 @@ void MarkUnreported(int32_t *report, size_t words, const SignalStore &s)
     }
 }
 
-void FillReportFromStore(int32_t *report, const SignalStore &s, int32_t lteValue, int32_t band)
+void FillReportFromStore(int32_t *report, int32_t modemId, int32_t lteValue, int32_t band)
 {
-    report[0] = Get(s.cerssiRssi);
-    report[2] = Get(s.cerssiRscp);
-    report[3] = Get(s.cerssiEcio);
-    report[4] = Get(s.csqCdmaRssi);
-    report[5] = Get(s.csqCdmaEcio);
-    report[6] = Get(s.csqEvdoRssi);
-    report[8] = Get(s.csqEvdoSnr);
+    report[0] = Get(g_atCerssiRssi[modemId]);
+    report[2] = Get(g_atCerssiRscp[modemId]);
+    report[3] = Get(g_atCerssiEcio[modemId]);
+    report[4] = Get(g_atCsqCdmaRssi[modemId]);
+    report[5] = Get(g_atCsqCdmaEcio[modemId]);
+    report[6] = Get(g_atCsqEvdoRssi[modemId]);
+    report[8] = Get(g_atCsqEvdoSnr[modemId]);
     report[10] = lteValue;
-    report[11] = Get(s.cerssiRsrq);
-    report[12] = Get(s.cerssiRssnr);
+    report[11] = Get(g_atCerssiRsrq[modemId]);
+    report[12] = Get(g_atCerssiRssnr[modemId]);
     report[15] = band;
 }
 
@@ -213,16 +233,15 @@ void ArmSmoothTimer(int32_t modemId, int32_t ssptype)
 // Steps the three smoothing states; the number of states whose average changed.
 int32_t SignalSmoothProc(int32_t modemId, int32_t algCfg, int32_t ssptype, int32_t lteValue)
 {
-    const SignalStore &s = g_signalStore[modemId];
     int32_t changes = 0;
     if ((algCfg & 1) != 0) {
         changes += CalcSmoothSig(SignalSmoothStateOf(SMOOTH_LTE, modemId), ssptype, lteValue);
     }
     if ((algCfg & 2) != 0) {
-        changes += CalcSmoothSig(SignalSmoothStateOf(SMOOTH_NSA_NR, modemId), ssptype, Get(s.cserssi5gRsrp));
+        changes += CalcSmoothSig(SignalSmoothStateOf(SMOOTH_NSA_NR, modemId), ssptype, Get(g_atCserssi5gRsrp[modemId]));
     }
     if ((algCfg & 4) != 0) {
-        changes += CalcSmoothSig(SignalSmoothStateOf(SMOOTH_SA_NR, modemId), ssptype, Get(s.cerssi5gRsrp));
+        changes += CalcSmoothSig(SignalSmoothStateOf(SMOOTH_SA_NR, modemId), ssptype, Get(g_atCerssi5gRsrp[modemId]));
     }
     if (GetScreenState() == 0) {
         for (int32_t kind = 0; kind < SMOOTH_KINDS; kind++) {
@@ -279,6 +298,17 @@ void ReportSignalChangedZqd(int32_t modemId, const LevelInputs &in)
     ReportZqdEvent(record, sizeof(record));
 }
 
+// Signal lines are taken only once the SIM is ready.
+bool IsSimReadyForSignal(const char *caller, int32_t modemId)
+{
+    if (IsRadioStateSimReady() != 0) {
+        return true;
+    }
+    ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] m%d SIM is not ready, currentState %d", caller, modemId,
+        static_cast<int32_t>(CurrentStateWithModemId(modemId)));
+    return false;
+}
+
 // ^EMRSSIRPT: <rat>,<rssi>
 int32_t ParseEmrssiLine(const char *line, int32_t &value)
 {
@@ -301,20 +331,28 @@ int32_t ParseEmrssiLine(const char *line, int32_t &value)
     return 0;
 }
 
-// ^CDMACSQ: <rssi>,<ecio>   and   ^HDRCSQ: <rssi>,<snr>[,...]
-int32_t ParseTwoInts(const char *line, int32_t &first, int32_t &second)
-{
-    std::string copy(line);
-    char *cur = copy.data();
-    if (AtTokStart(&cur) != 0 || AtTokNextInt(&cur, &first) != 0 || AtTokNextInt(&cur, &second) != 0) {
-        return -1;
-    }
-    return 0;
-}
-
 int32_t CdmaValue(int32_t value, bool adaption)
 {
     return (value == INVALID_CDMA || !adaption) ? INT_MAX : value;
+}
+
+// ^CDMACSQ: <rssi>,<ecio>   and   ^HDRCSQ: <rssi>,<snr>[,...]
+// Both values INT_MAX while the modem is not in CDMA adaption; false (logged) when the line is bad.
+bool ParseCdmaPair(const char *caller, const char *name, const char *line, int32_t &first, int32_t &second)
+{
+    int32_t modemId = GetOstrelModemId();
+    std::string copy(line != nullptr ? line : "");
+    char *cur = copy.data();
+    if (line == nullptr || AtTokStart(&cur) != 0 || AtTokNextInt(&cur, &first) != 0 ||
+        AtTokNextInt(&cur, &second) != 0) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d parse %s failed", caller, modemId, name);
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d END ERROR", caller, modemId);
+        return false;
+    }
+    bool adaption = GetCdmaRegistrationAdaption() != 0;
+    first = CdmaValue(first, adaption);
+    second = CdmaValue(second, adaption);
+    return true;
 }
 
 } // namespace
@@ -402,8 +440,8 @@ int32_t ParseCserssiLine(const char *line, CserssiValues &out)
     int32_t fields[12] = {0};
     for (int32_t i = 0; i < 12; i++) {
         if (AtTokNextInt(&cur, &fields[i]) != 0) {
-            ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d AtTokNextInt(&line, field %d) failed", __func__, modemId,
-                i + 1);
+            ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d AtTokNextInt(&line, &%s) failed", __func__, modemId,
+                kCserssiFieldNames[i]);
             return -1;
         }
     }
@@ -440,9 +478,7 @@ extern "C" {
 void UnsolicitedRSSI(const char *line)
 {
     int32_t modemId = GetOstrelModemId();
-    if (IsRadioStateSimReady() == 0) {
-        ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] m%d SIM is not ready, currentState %d", __func__, modemId,
-            static_cast<int32_t>(CurrentStateWithModemId(modemId)));
+    if (!IsSimReadyForSignal(__func__, modemId)) {
         return;
     }
     // A refused line leaves every stored value as the last good line left it.
@@ -450,21 +486,20 @@ void UnsolicitedRSSI(const char *line)
     if (ParseCerssiLine(line, v) != 0) {
         return;
     }
-    SignalStore &s = g_signalStore[modemId];
-    Put(s.cerssiRssi, v.rssi);
-    Put(s.cerssiRscp, v.rscp);
-    Put(s.cerssiEcio, v.ecio);
-    Put(s.cerssiRsrp, v.rsrp);
-    Put(s.cerssiRsrq, v.rsrq);
-    Put(s.cerssiRssnr, v.rssnr);
+    Put(g_atCerssiRssi[modemId], v.rssi);
+    Put(g_atCerssiRscp[modemId], v.rscp);
+    Put(g_atCerssiEcio[modemId], v.ecio);
+    Put(g_atCerssiRsrp[modemId], v.rsrp);
+    Put(g_atCerssiRsrq[modemId], v.rsrq);
+    Put(g_atCerssiRssnr[modemId], v.rssnr);
     if (v.rsrp == -1 || v.rsrp == 0 || v.rsrp == INT_MAX || v.rsrp == NO_SIGNAL) {
-        Put(s.emrssiRssi, INT_MAX);
+        Put(g_atEmrssiRssi[modemId], INT_MAX);
     }
     if (v.hasNr) {
-        Put(s.cerssi5gRsrp, v.nrRsrp);
-        Put(s.cerssi5gRsrq, v.nrRsrq);
-        Put(s.cerssi5gRssnr, v.nrSinr);
-        Put(s.lteNrFlag, v.lteNrFlag);
+        Put(g_atCerssi5gRsrp[modemId], v.nrRsrp);
+        Put(g_atCerssi5gRsrq[modemId], v.nrRsrq);
+        Put(g_atCerssi5gRssnr[modemId], v.nrSinr);
+        Put(g_atCerssiLteNrFlag[modemId], v.lteNrFlag);
     }
     SetRssiProp(v.rssi != 0 ? v.rssi : (v.rscp != 0 ? v.rscp : (v.rsrp != 0 ? v.rsrp : -1)));
     Post(GetCerssiAndLteband);
@@ -484,23 +519,20 @@ void UnsolicitedNetworkCerssiChanged(const char *line, const char *second)
 void StoreCSERSSI(const char *line)
 {
     int32_t modemId = GetOstrelModemId();
-    if (IsRadioStateSimReady() == 0) {
-        ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] m%d SIM is not ready, currentState %d", __func__, modemId,
-            static_cast<int32_t>(CurrentStateWithModemId(modemId)));
+    if (!IsSimReadyForSignal(__func__, modemId)) {
         return;
     }
     CserssiValues v {};
     if (ParseCserssiLine(line, v) != 0) {
         return;
     }
-    SignalStore &s = g_signalStore[modemId];
-    Put(s.cserssiRsrp, v.rsrp);
-    Put(s.cserssiRsrq, v.rsrq);
-    Put(s.cserssiRssnr, v.rssnr);
-    Put(s.cserssi5gRsrp, v.nrRsrp);
-    Put(s.cserssi5gRsrq, v.nrRsrq);
-    Put(s.cserssi5gRssnr, v.nrRssnr);
-    if (Get(s.lteNrFlag) == 0) {
+    Put(g_atCserssiRsrp[modemId], v.rsrp);
+    Put(g_atCserssiRsrq[modemId], v.rsrq);
+    Put(g_atCserssiRssnr[modemId], v.rssnr);
+    Put(g_atCserssi5gRsrp[modemId], v.nrRsrp);
+    Put(g_atCserssi5gRsrq[modemId], v.nrRsrq);
+    Put(g_atCserssi5gRssnr[modemId], v.nrRssnr);
+    if (Get(g_atCerssiLteNrFlag[modemId]) == 0) {
         ADP_LogPrint(ADP_LOG_INFO, TAG_RIL,
             "[%s] m%d, StoreCSERSSI:CERSSI's both NR and LTE are invalid, don't need report", __func__, modemId);
         return;
@@ -523,7 +555,7 @@ void UnsolicitedEmrssiChanged(const char *line, const char *second)
         return;
     }
     // Goes out with the next report.
-    Put(StoreOf().emrssiRssi, value);
+    Put(g_atEmrssiRssi[GetOstrelModemId()], value);
 }
 
 void UnsolicitedCdmaRSSI(const char *line, const char *second)
@@ -532,17 +564,12 @@ void UnsolicitedCdmaRSSI(const char *line, const char *second)
     int32_t modemId = GetOstrelModemId();
     int32_t rssi = 0;
     int32_t ecio = 0;
-    if (line == nullptr || ParseTwoInts(line, rssi, ecio) != 0) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d parse CDMACSQ failed", __func__, modemId);
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d END ERROR", __func__, modemId);
+    if (!ParseCdmaPair(__func__, "CDMACSQ", line, rssi, ecio)) {
         return;
     }
-    bool adaption = GetCdmaRegistrationAdaption() != 0;
-    SignalStore &s = g_signalStore[modemId];
-    Put(s.csqCdmaRssi, CdmaValue(rssi, adaption));
-    int32_t storedEcio = CdmaValue(ecio, adaption);
+    Put(g_atCsqCdmaRssi[modemId], rssi);
     // The modem reports ec/io in steps of 1/8 dB; the host takes tenths.
-    Put(s.csqCdmaEcio, storedEcio == INT_MAX ? INT_MAX : static_cast<int32_t>(storedEcio * 0.125 * 10));
+    Put(g_atCsqCdmaEcio[modemId], ecio == INT_MAX ? INT_MAX : static_cast<int32_t>(ecio * 0.125 * 10));
     Post(GetCerssiAndLteband);
 }
 
@@ -552,22 +579,17 @@ void UnsolicitedEvdoRSSI(const char *line, const char *second)
     int32_t modemId = GetOstrelModemId();
     int32_t rssi = 0;
     int32_t snr = 0;
-    if (line == nullptr || ParseTwoInts(line, rssi, snr) != 0) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d parse HDRCSQ failed", __func__, modemId);
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d END ERROR", __func__, modemId);
+    if (!ParseCdmaPair(__func__, "HDRCSQ", line, rssi, snr)) {
         return;
     }
-    bool adaption = GetCdmaRegistrationAdaption() != 0;
-    SignalStore &s = g_signalStore[modemId];
-    Put(s.csqEvdoRssi, CdmaValue(rssi, adaption));
-    Put(s.csqEvdoSnr, CdmaValue(snr, adaption));
+    Put(g_atCsqEvdoRssi[modemId], rssi);
+    Put(g_atCsqEvdoSnr[modemId], snr);
     Post(GetCerssiAndLteband);
 }
 
 void GetCerssiAndLteband(void *param)
 {
     int32_t modemId = GetOstrelModemId();
-    SignalStore &s = g_signalStore[modemId];
     int32_t algCfg = GetSigSmoothAlgConfig();
     int32_t ssptype = param == nullptr ? 0 : *static_cast<const int32_t *>(param);
     int32_t band = (ssptype == 1 || ssptype == 2) ? GetAtLwclashBand() : GetLteband();
@@ -591,42 +613,30 @@ void GetCerssiAndLteband(void *param)
         return;
     }
 
-    if (Get(s.cerssiRsrp) == INVALID_MARK) {
-        Put(s.cerssiRsrp, 0);
-    }
-    if (Get(s.cerssiRsrq) == INVALID_MARK) {
-        Put(s.cerssiRsrq, INT_MAX);
-    }
-    if (Get(s.cerssiRssnr) == INVALID_MARK) {
-        Put(s.cerssiRssnr, INT_MAX);
-    }
+    ReplaceMark(g_atCerssiRsrp[modemId], 0);
+    ReplaceMark(g_atCerssiRsrq[modemId], INT_MAX);
+    ReplaceMark(g_atCerssiRssnr[modemId], INT_MAX);
     int32_t report[SIGNAL_REPORT_NR_WORDS];
-    for (int32_t &slot : report) {
-        slot = INT_MAX;
-    }
-    FillReportFromStore(report, s, lteValue, band);
-    report[9] = Get(s.emrssiRssi);
+    std::fill(std::begin(report), std::end(report), INT_MAX);
+    FillReportFromStore(report, modemId, lteValue, band);
+    report[9] = Get(g_atEmrssiRssi[modemId]);
     LevelInputs levels { report[0], report[2], report[4], report[6], lteValue, INT_MAX };
 
     size_t words = SIGNAL_REPORT_WORDS;
     if (IsModem0SupportNr()) {
         HandleSCDDChange();
-        NrChoice c = ChooseNrValues(s, modemId, algCfg);
+        NrChoice c = ChooseNrValues(modemId, algCfg);
+        PutNrChoice(report, 10, 16, c);
         if (c.lteFromScg) {
-            report[10] = c.lte[0];
-            report[11] = c.lte[1];
-            report[12] = c.lte[2];
             levels.lte = c.lte[0];
         }
-        report[16] = c.nr[0];
-        report[17] = c.nr[1];
-        report[18] = c.nr[2];
         levels.nr = c.nr[0];
         words = SIGNAL_REPORT_NR_WORDS;
     }
-    MarkUnreported(report, words, s);
+    MarkUnreported(report, words, modemId);
     // Both GSM and WCDMA at the floor beside a CDMA measurement: only CDMA is real.
-    if (Get(s.csqCdmaRssi) < 0 && Get(s.cerssiRssi) == NO_SIGNAL && Get(s.cerssiRscp) == NO_SIGNAL) {
+    if (Get(g_atCsqCdmaRssi[modemId]) < 0 && Get(g_atCerssiRssi[modemId]) == NO_SIGNAL &&
+        Get(g_atCerssiRscp[modemId]) == NO_SIGNAL) {
         report[0] = INT_MAX;
         report[2] = INT_MAX;
         levels.gsm = INT_MAX;
@@ -639,10 +649,10 @@ void GetCerssiAndLteband(void *param)
 void ResetCserssiNrSignal(void *param)
 {
     (void)param;
-    SignalStore &s = StoreOf();
-    Put(s.cserssi5gRsrp, 0);
-    Put(s.cserssi5gRsrq, 0);
-    Put(s.cserssi5gRssnr, 0);
+    int32_t modemId = GetOstrelModemId();
+    Put(g_atCserssi5gRsrp[modemId], 0);
+    Put(g_atCserssi5gRsrq[modemId], 0);
+    Put(g_atCserssi5gRssnr[modemId], 0);
     GetCerssiAndLteband(nullptr);
 }
 
@@ -650,16 +660,15 @@ void RequestAdjustUnsolicitedRSSI(void *param)
 {
     (void)param;
     int32_t modemId = GetOstrelModemId();
-    SignalStore &s = g_signalStore[modemId];
-    int32_t flag = Get(s.lteNrFlag);
-    int32_t gsm = Get(s.cerssiRssi);
-    int32_t wcdma = Get(s.cerssiRscp);
-    int32_t lte = flag == 2 ? Get(s.cserssiRsrp) : Get(s.cerssiRsrp);
-    int32_t nr = (flag == 0 || flag == 2) ? Get(s.cerssi5gRsrp) : Get(s.cserssi5gRsrp);
+    int32_t flag = Get(g_atCerssiLteNrFlag[modemId]);
+    int32_t gsm = Get(g_atCerssiRssi[modemId]);
+    int32_t wcdma = Get(g_atCerssiRscp[modemId]);
+    int32_t lte = flag == 2 ? Get(g_atCserssiRsrp[modemId]) : Get(g_atCerssiRsrp[modemId]);
+    int32_t nr = (flag == 0 || flag == 2) ? Get(g_atCerssi5gRsrp[modemId]) : Get(g_atCserssi5gRsrp[modemId]);
     int32_t lteThreshold = GetSigLteRsrpThreshold();
     bool weak = (gsm == 0 && wcdma == 0 && lte == 0 && nr == 0) || gsm < GetSigGsmRssiThreshold() ||
         wcdma < GetSigWcdmaRscpThreshold() || lte < lteThreshold || nr < lteThreshold;
-    int32_t beSet = Get(s.cerssiBeSet);
+    int32_t beSet = Get(g_cerssiBeSet[modemId]);
     if (weak == (beSet != 0)) {
         return;
     }
@@ -673,7 +682,7 @@ void RequestAdjustUnsolicitedRSSI(void *param)
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d %s failed: %d", __func__, modemId, command, ret);
         return;
     }
-    Put(s.cerssiBeSet, weak ? 1 : 0);
+    Put(g_cerssiBeSet[modemId], weak ? 1 : 0);
 }
 
 void RequestSignalStrength(const void *data, size_t dataLen, void *token)
@@ -681,41 +690,26 @@ void RequestSignalStrength(const void *data, size_t dataLen, void *token)
     (void)data;
     (void)dataLen;
     int32_t modemId = GetOstrelModemId();
-    SignalStore &s = g_signalStore[modemId];
     int32_t algCfg = GetSigSmoothAlgConfig();
     int32_t response[SIGNAL_RESPONSE_WORDS];
-    for (int32_t &slot : response) {
-        slot = -1;
-    }
+    std::fill(std::begin(response), std::end(response), -1);
     int32_t band = 0;
     int32_t lteValue = RequestLteValue(algCfg, band);
-    if (Get(s.cerssiRsrp) == INVALID_MARK) {
-        Put(s.cerssiRsrp, 0);
-    }
-    if (Get(s.cerssiRsrq) == INVALID_MARK) {
-        Put(s.cerssiRsrq, 0);
-    }
-    response[0] = Get(s.cerssiRssi);
-    response[5] = Get(s.cerssiRscp);
-    response[6] = Get(s.cerssiEcio);
-    response[7] = Get(s.csqCdmaRssi);
-    response[8] = Get(s.csqCdmaEcio);
-    response[9] = Get(s.csqEvdoRssi);
-    response[11] = Get(s.csqEvdoSnr);
-    response[12] = Get(s.emrssiRssi);
+    ReplaceMark(g_atCerssiRsrp[modemId], 0);
+    ReplaceMark(g_atCerssiRsrq[modemId], 0);
+    response[0] = Get(g_atCerssiRssi[modemId]);
+    response[5] = Get(g_atCerssiRscp[modemId]);
+    response[6] = Get(g_atCerssiEcio[modemId]);
+    response[7] = Get(g_atCsqCdmaRssi[modemId]);
+    response[8] = Get(g_atCsqCdmaEcio[modemId]);
+    response[9] = Get(g_atCsqEvdoRssi[modemId]);
+    response[11] = Get(g_atCsqEvdoSnr[modemId]);
+    response[12] = Get(g_atEmrssiRssi[modemId]);
     response[13] = lteValue;
-    response[14] = Get(s.cerssiRsrq);
-    response[15] = Get(s.cerssiRssnr);
+    response[14] = Get(g_atCerssiRsrq[modemId]);
+    response[15] = Get(g_atCerssiRssnr[modemId]);
     if (IsModem0SupportNr()) {
-        NrChoice c = ChooseNrValues(s, modemId, algCfg);
-        if (c.lteFromScg) {
-            response[13] = c.lte[0];
-            response[14] = c.lte[1];
-            response[15] = c.lte[2];
-        }
-        response[22] = c.nr[0];
-        response[23] = c.nr[1];
-        response[24] = c.nr[2];
+        PutNrChoice(response, 13, 22, ChooseNrValues(modemId, algCfg));
     }
     Post(GetCERSSI);
     CompleteRequest(token, VRIL_E_SUCCESS, response, sizeof(response));
@@ -726,61 +720,50 @@ void RequestZvSignalStrength(const void *data, size_t dataLen, void *token)
     (void)data;
     (void)dataLen;
     int32_t modemId = GetOstrelModemId();
-    SignalStore &s = g_signalStore[modemId];
     int32_t algCfg = GetSigSmoothAlgConfig();
     int32_t report[SIGNAL_REPORT_NR_WORDS];
-    for (int32_t &slot : report) {
-        slot = INT_MAX;
-    }
+    std::fill(std::begin(report), std::end(report), INT_MAX);
     int32_t band = 0;
     int32_t lteValue = RequestLteValue(algCfg, band);
-    FillReportFromStore(report, s, lteValue, band);
+    FillReportFromStore(report, modemId, lteValue, band);
     size_t words = SIGNAL_REPORT_WORDS;
     if (IsModem0SupportNr()) {
-        NrChoice c = ChooseNrValues(s, modemId, algCfg);
-        if (c.lteFromScg) {
-            report[10] = c.lte[0];
-            report[11] = c.lte[1];
-            report[12] = c.lte[2];
-        }
-        report[16] = c.nr[0];
-        report[17] = c.nr[1];
-        report[18] = c.nr[2];
+        PutNrChoice(report, 10, 16, ChooseNrValues(modemId, algCfg));
         words = SIGNAL_REPORT_NR_WORDS;
     }
-    MarkUnreported(report, words, s);
+    MarkUnreported(report, words, modemId);
     Post(GetCERSSI);
     CompleteRequest(token, VRIL_E_SUCCESS, report, words * sizeof(int32_t));
 }
 
 int32_t GetCerssiRsrp(void)
 {
-    return Get(StoreOf().cerssi5gRsrp);
+    return Get(g_atCerssi5gRsrp[GetOstrelModemId()]);
 }
 
 int32_t GetAtCerssiRsrpFlag(void)
 {
-    return Get(StoreOf().cerssiRsrp);
+    return Get(g_atCerssiRsrp[GetOstrelModemId()]);
 }
 
 int32_t GetAtCsqCdmaRssi(void)
 {
-    return Get(StoreOf().csqCdmaRssi);
+    return Get(g_atCsqCdmaRssi[GetOstrelModemId()]);
 }
 
 int32_t GetAtCsqCdmaEcio(void)
 {
-    return Get(StoreOf().csqCdmaEcio);
+    return Get(g_atCsqCdmaEcio[GetOstrelModemId()]);
 }
 
 int32_t GetAtCsqEvdoRssi(void)
 {
-    return Get(StoreOf().csqEvdoRssi);
+    return Get(g_atCsqEvdoRssi[GetOstrelModemId()]);
 }
 
 int32_t GetAtCsqEvdoSnr(void)
 {
-    return Get(StoreOf().csqEvdoSnr);
+    return Get(g_atCsqEvdoSnr[GetOstrelModemId()]);
 }
 
 } // extern "C"

@@ -7,6 +7,7 @@
 #include "ril_core.h"
 #include "ril_platform.h"
 #include "sim_services.h"
+#include "sim_status_internal.h"
 
 namespace {
 
@@ -35,12 +36,12 @@ void GetSimAppsSessionId(void)
     AtResponse *answer = nullptr;
     int32_t ret = SendSingleLineAtCommand("AT^CARDSESSION?", "^CARDSESSION:", &answer);
     AtResponsePtr guard(answer);
-    if (ret != 0 || answer == nullptr || answer->success == 0 || answer->intermediates == nullptr) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d cmd return errno: %d", __func__, modemId, ret);
+    char *line = SimAnswerLineOrLog(ret, answer, __func__);
+    if (line == nullptr) {
         return;
     }
     // ^CARDSESSION: <name>,<id>,<name>,<id>,<name>,<id>   ids read so far stay on a failure
-    char *cursor = answer->intermediates->line;
+    char *cursor = line;
     if (AtTokStart(&cursor) != 0) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d AtTokStart error", __func__, modemId);
         return;

@@ -56,9 +56,9 @@ const VrilAppStatus g_simAppStatusTemplate[SIM_STATUS_COUNT] = {
 // the command threads, texts and the triple under the lock.
 struct CardRecord {
     std::mutex lock;
-    int32_t cardMode = 0;
-    int32_t hasC = 0;
-    int32_t hasG = 0;
+    int32_t cardMode = -1; // the card-type triple is unknown until the modem gives it
+    int32_t hasC = -1;
+    int32_t hasG = -1;
     char eid[CARD_EID_TEXT_LEN] = {};
     char atr[CARD_ATR_TEXT_LEN] = {};
     std::atomic<uint8_t> dummyProfile { 0 };
@@ -235,15 +235,12 @@ int32_t ReadCardAtr(int32_t modemId)
 // The card-type triple of the record, or a fresh "^CARDTYPEEX:" query when
 // the record does not hold a usable one: a -1 marks it unknown, and a hasC
 // equal to the negation of hasG (a card with one kind of application) is
-// asked for again. 0 and the triple, or -1. A card mode of 0 is no card
-// mode at all: it is the value the record holds from load until the first
-// SIM data reset, so it is asked for too, rather than answered as a card
-// whose only application has no type.
+// asked for again. 0 and the triple, or -1.
 int32_t CardTypeForStatus(int32_t &cardMode, int32_t &hasC, int32_t &hasG)
 {
     GetCardTypeTriple(&cardMode, &hasC, &hasG);
     bool known = cardMode != -1 && hasC != -1 && hasG != -1;
-    if (known && cardMode != 0 && hasC != !hasG) {
+    if (known && hasC != !hasG) {
         return 0;
     }
     return GetCardType(&cardMode, &hasC, &hasG);
@@ -711,7 +708,7 @@ void RecordSimInvalid(const char *line, const char *second)
     (void)second;
     int32_t modemId = GetOstrelModemId();
     if (line == nullptr) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d s is NULL", __func__, modemId);
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d Input param s is NULL", __func__, modemId);
         return;
     }
     std::string copy(line);

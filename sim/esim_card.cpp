@@ -38,10 +38,7 @@ bool ReadEsimEid(int32_t modemId)
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d AtTokNextStr error", __func__, modemId);
         return false;
     }
-    if (strlen(text) >= CARD_EID_TEXT_LEN) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d strncpy_s fail", __func__, modemId);
-        return false;
-    }
+    // The record keeps at most the 32 digits of an EID.
     SetCardEid(text);
     return text[0] != '\0';
 }

@@ -9,6 +9,7 @@
 #include "ril_core.h"
 #include "ril_platform.h"
 #include "sim_services.h"
+#include "sim_status_internal.h"
 
 namespace {
 
@@ -40,16 +41,15 @@ int32_t *GetPinPukRetriesIntAddr(void)
 // ^CPIN: <code>,[<count>],<puk1>,<pin1>,<puk2>,<pin2>
 int32_t GetNumRetriesForAllPins(int32_t row[PIN_RETRY_COUNT])
 {
-    int32_t modemId = GetOstrelModemId();
     AtResponse *answer = nullptr;
     int32_t ret = SendSingleLineAtCommand("AT^CPIN?", "^CPIN:", &answer);
     AtResponsePtr guard(answer);
-    if (ret != 0 || answer == nullptr || answer->success == 0 || answer->intermediates == nullptr) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d cmd return errno: %d", __func__, modemId, ret);
+    char *line = SimAnswerLineOrLog(ret, answer, __func__);
+    if (line == nullptr) {
         return -1;
     }
     // The code text and the count are skipped as they stand, up to the second comma.
-    char *cursor = strchr(answer->intermediates->line, ',');
+    char *cursor = strchr(line, ',');
     cursor = cursor == nullptr ? nullptr : strchr(cursor + 1, ',');
     if (cursor == nullptr) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "line is NULL");

@@ -14,6 +14,7 @@
 #include "ril_platform.h"
 #include "ril_queue.h"
 #include "sim_services.h"
+#include "sim_status_internal.h"
 
 namespace {
 
@@ -90,6 +91,15 @@ void UpdatePin1State(int32_t modemId, int32_t status)
 
 } // namespace
 
+char *SimAnswerLineOrLog(int32_t ret, const AtResponse *answer, const char *logName)
+{
+    if (ret != 0 || answer == nullptr || answer->success == 0 || answer->intermediates == nullptr) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d cmd return errno: %d", logName, GetOstrelModemId(), ret);
+        return nullptr;
+    }
+    return answer->intermediates->line;
+}
+
 extern "C" {
 
 SimStatus GetSimStatus(void)
@@ -103,8 +113,9 @@ SimStatus GetSimStatus(void)
     AtResponse *answer = nullptr;
     int32_t ret = SendSingleLineAtCommand("AT+CPIN?", "+CPIN:", &answer);
     AtResponsePtr guard(answer);
-    int32_t cmeError = ret != 0 || answer == nullptr ? -1 : GetAtCmeError(answer);
-    if (answer != nullptr) {
+    int32_t cmeError = -1;
+    if (ret == 0 && answer != nullptr) {
+        cmeError = GetAtCmeError(answer);
         ADP_LogPrint(ADP_LOG_DEBUG, TAG_RIL, "[%s] m%d response: %d", "GetSimStatusFromAt", modemId, cmeError);
     }
     int32_t status;
@@ -171,12 +182,11 @@ int32_t GetUiccType(void)
     AtResponse *answer = nullptr;
     int32_t ret = SendSingleLineAtCommand("AT^CARDMODE", "^CARDMODE:", &answer);
     AtResponsePtr guard(answer);
-    if (ret != 0 || answer == nullptr || answer->success == 0 || answer->intermediates == nullptr) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d cmd return errno: %d", __func__, modemId, ret);
+    // ^CARDMODE: <mode>   1 or 2; anything else is unknown
+    char *cursor = SimAnswerLineOrLog(ret, answer, __func__);
+    if (cursor == nullptr) {
         return 0;
     }
-    // ^CARDMODE: <mode>   1 or 2; anything else is unknown
-    char *cursor = answer->intermediates->line;
     if (AtTokStart(&cursor) != 0) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "AtTokStart error");
         return 0;
@@ -220,12 +230,11 @@ int32_t GetCardType(int32_t *cardMode, int32_t *hasC, int32_t *hasG)
     AtResponse *answer = nullptr;
     int32_t ret = SendSingleLineAtCommand("AT^CARDTYPEEX?", "^CARDTYPEEX:", &answer);
     AtResponsePtr guard(answer);
-    if (ret != 0 || answer == nullptr || answer->success == 0 || answer->intermediates == nullptr) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d cmd return errno: %d", __func__, modemId, ret);
+    // ^CARDTYPEEX: <cardMode>,<hasC>,<hasG>
+    char *cursor = SimAnswerLineOrLog(ret, answer, __func__);
+    if (cursor == nullptr) {
         return -1;
     }
-    // ^CARDTYPEEX: <cardMode>,<hasC>,<hasG>
-    char *cursor = answer->intermediates->line;
     int32_t mode = 0;
     int32_t c = 0;
     int32_t g = 0;

@@ -1,10 +1,12 @@
-// What the "^SIMST:" handler writes of the SIM caches; the rest of the
-// library reads them through the getters of sim_services.h.
+// Shared inside the SIM code: what the "^SIMST:" handler writes of the SIM
+// caches (the rest of the library reads them through the getters of
+// sim_services.h) and the answer check of the SIM queries.
 #ifndef OSTREL_SIM_STATUS_INTERNAL_H
 #define OSTREL_SIM_STATUS_INTERNAL_H
 
 #include <stdint.h>
 
+#include "at_channel.h"
 #include "sim_services.h"
 
 extern "C" {
@@ -12,5 +14,10 @@ void StoreSimstState(SimstState state);
 void StoreSimDetectedTime(int32_t seconds);
 void StoreCqstState(int32_t state);
 }
+
+// The first line of a command's answer, or nullptr after logging
+// "[<logName>] m<modem> cmd return errno: <ret>" when the command failed or
+// gave no line.
+char *SimAnswerLineOrLog(int32_t ret, const AtResponse *answer, const char *logName);
 
 #endif

@@ -5,7 +5,6 @@
 // same modem and runs there in queue order.
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <memory>
 
 #include "at_channel.h"
@@ -14,6 +13,7 @@
 #include "cdma_side.h"
 #include "modem_control.h"
 #include "modem_init.h"
+#include "network_services.h"
 #include "ril_core.h"
 #include "ril_platform.h"
 #include "ril_queue.h"
@@ -69,15 +69,6 @@ bool ParseSimstStateLogged(const char *line, int32_t &state)
     }
 }
 
-int32_t MonotonicSeconds()
-{
-    timespec now {};
-    if (clock_gettime(CLOCK_MONOTONIC, &now) != 0) {
-        return -1;
-    }
-    return static_cast<int32_t>(now.tv_sec);
-}
-
 bool IsCardPresentState(int32_t state)
 {
     return state == 2 || state == 3 || state == 4;
@@ -91,7 +82,7 @@ void UpdateSimDetectedTime(int32_t modemId, int32_t state)
     }
     if (state == SIMST_STATE_VALID || IsCardPresentState(state)) {
         if (GetSimDetectedTime() <= 0) {
-            StoreSimDetectedTime(MonotonicSeconds());
+            StoreSimDetectedTime(GetCurrentTime());
         }
     } else if (state == SIMST_STATE_ABSENT) {
         StoreSimDetectedTime(0);
@@ -161,10 +152,10 @@ bool DealSimStateOnUnsolicitedSimStatus(int32_t modemId, int32_t state, bool rad
 
 // While an eSIM switch runs or the card is passed through, the host hears
 // nothing of the card.
-bool IsCardReportHeld(int32_t modemId)
+bool IsCardReportHeld(const char *logName, int32_t modemId)
 {
     int32_t step = GetEsimSwitchStep();
-    ADP_LogPrint(ADP_LOG_DEBUG, TAG_RIL, "[%s] m%d esimSwitchStep: %d", __func__, modemId, step);
+    ADP_LogPrint(ADP_LOG_DEBUG, TAG_RIL, "[%s] m%d esimSwitchStep: %d", logName, modemId, step);
     if (step == 1 || step == 2) {
         return true;
     }
@@ -178,7 +169,7 @@ bool IsCardReportHeld(int32_t modemId)
 void ReportSimStatusChanged(int32_t modemId, int32_t state)
 {
     SetSimRepowerFlag(0);
-    if (IsCardReportHeld(modemId)) {
+    if (IsCardReportHeld("UnsolicitedSimStatusChanged", modemId)) {
         return;
     }
     SetEsimSwitchStep(0);
@@ -190,7 +181,7 @@ void ReportSimStatusChanged(int32_t modemId, int32_t state)
 
 void UnsolicitedDsdsSimStatusChanged(int32_t modemId)
 {
-    if (!IsCardReportHeld(modemId) && GetModemShutdownFlag() == 0) {
+    if (!IsCardReportHeld(__func__, modemId) && GetModemShutdownFlag() == 0) {
         int32_t state = GetSimstState();
         ReportUnsolicited(VRIL_UNSOL_EXT_DSDS_SIM_STATUS_CHANGED, &state, sizeof(state));
     }

@@ -10,6 +10,7 @@
 #include "ril_core.h"
 #include "ril_platform.h"
 #include "sim_services.h"
+#include "sim_status_internal.h"
 
 namespace {
 
@@ -57,11 +58,10 @@ void ReadSupperEfSeidFile(int32_t op)
     AtResponse *answer = nullptr;
     int32_t ret = SendSingleLineAtCommand(command, "+CRSM:", &answer);
     AtResponsePtr guard(answer);
-    if (ret != 0 || answer == nullptr || answer->success == 0 || answer->intermediates == nullptr) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d cmd return errno: %d", __func__, modemId, ret);
+    char *cursor = SimAnswerLineOrLog(ret, answer, __func__);
+    if (cursor == nullptr) {
         return;
     }
-    char *cursor = answer->intermediates->line;
     int32_t sw1 = 0;
     int32_t sw2 = 0;
     if (AtTokStart(&cursor) != 0) {

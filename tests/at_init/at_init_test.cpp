@@ -730,7 +730,12 @@ TEST_F(ScreenConfig, LcdOffThenOnReconfiguresTheReports)
     EXPECT_GT(offTime, 0);
 
     size_t reports = host_.ReportCount(VRIL_UNSOL_RESPONSE_VOICE_NETWORK_STATE_CHANGED, 0);
+    size_t from = modem_.CommandCount();
     ASSERT_EQ(SendInt(VRIL_REQUEST_EXT_SEND_LCD_STATE, 1, &sent), VRIL_E_SUCCESS);
+    // The signal query is queued behind the request on the same channel:
+    // it comes, but may or may not have come by the completion.
+    EXPECT_TRUE(modem_.WaitCommand("AT^CERSSI?", 0, 0, from).has_value());
+    std::erase(sent, std::string("AT^CERSSI?"));
     EXPECT_EQ(sent, (std::vector<std::string> { kCurcScreenOnModem0, "AT^CROWDSRCSWITCH=1", "AT^EMRSSIRPT=1",
         "AT+CREG=2", "AT+CGREG=2", "AT^CLOCINFO=1", "AT+CIREG=1", "AT^IMSSRVSTATRPT=1", "AT^XLEMA?", "AT^PLMN?",
         "AT^MIPICLK?", "AT^SCREEN=1", "AT^BESTFREQ?", "AT^BESTFREQ=0,1", "AT^DSDSSTATE=1",

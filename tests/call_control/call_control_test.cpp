@@ -4,6 +4,7 @@
 // written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -286,6 +287,15 @@ TEST(LteOnlyEmergency, DovetelModeOpensWithTheCombinedOrder)
     auto restore = bench.modem.WaitCommand("AT^SYSCFGEX=\"03\"", 0, -1, from);
     ASSERT_TRUE(restore);
     EXPECT_EQ(restore->text, "AT^SYSCFGEX=\"03\",40000000,1,1,40000000,0,0");
+
+    // The CS dial to an emergency number opens with the same combined order.
+    SetEccListForTest(0, "0+911");
+    from = bench.modem.CommandCount();
+    EXPECT_EQ(bench.Send(VRIL_REQUEST_DIAL, &dial, sizeof(dial)).error, VRIL_E_SUCCESS);
+    EXPECT_EQ(bench.CallCommands(from), (std::vector<std::string> { "AT^SYSCFGEX?",
+        "AT^SYSCFGEX=\"0302\",40000000,1,2,40000000,0,0", "ATD911;" }));
+    SetEccListForTest(0, nullptr);
+    EXPECT_TRUE(NoHostFaults(bench.host));
 }
 
 TEST(LteOnlyEmergency, CsDialOpensOnlyForAnEmergencyNumber)
@@ -382,6 +392,35 @@ TEST(LteOnlyEmergency, OtherOrdersAndBrokenAnswersOnlyDial)
         EXPECT_EQ(bench.Send(VRIL_REQUEST_EXT_EMERGENCY_DIAL, &dial, sizeof(dial)).error, VRIL_E_SUCCESS);
         EXPECT_EQ(bench.CallCommands(from), (std::vector<std::string> { "AT^SYSCFGEX?", "ATD112;" })) << i;
     }
+}
+
+TEST(LteOnlyEmergency, EveryTruncationOfTheConfigurationAnswerDialsOnce)
+{
+    CallBench bench(Params { { "ro.odm.ril.lteonly_ecall", "true" } });
+    bench.Start();
+    const std::string good = kLteOnlyAnswer;
+    // The line must carry the order, both bands' places and the domain before CS is opened.
+    const size_t domainEnd = good.find(",2,") + 2;
+    for (size_t n = 0; n <= good.size(); ++n) {
+        bench.modem.AnswerOnce("AT^SYSCFGEX?", { good.substr(0, n), "OK" });
+        char address[] = "112";
+        DialInfo dial = Dial(address, 0);
+        size_t from = bench.modem.CommandCount();
+        EXPECT_EQ(bench.Send(VRIL_REQUEST_EXT_EMERGENCY_DIAL, &dial, sizeof(dial)).error, VRIL_E_SUCCESS) << n;
+        std::vector<std::string> commands = bench.CallCommands(from);
+        const std::vector<std::string> plain = { "AT^SYSCFGEX?", "ATD112;" };
+        const std::vector<std::string> opened = { "AT^SYSCFGEX?", "AT^SYSCFGEX=\"00\",40000000,1,2,40000000,0,0",
+            "ATD112;" };
+        if (n <= domainEnd) {
+            EXPECT_EQ(commands, plain) << n;
+        } else if (n == good.size()) {
+            EXPECT_EQ(commands, opened);
+        } else {
+            EXPECT_TRUE(commands == plain || commands == opened) << n;
+        }
+    }
+    EXPECT_EQ(bench.Send(VRIL_REQUEST_EXT_EMERGENCY_DIAL, nullptr, 0).error, VRIL_E_GENERIC_FAILURE);
+    EXPECT_TRUE(NoHostFaults(bench.host));
 }
 
 TEST(LteOnlyEmergency, SwitchOffByDefault)
@@ -737,11 +776,21 @@ TEST(CallControl, EveryFormSucceedsWhenTheModemAccepts)
     bench.Start();
     RunControlCases(bench, false, false);
     // ZQD events before the hang-up and switch commands, after the IMS answer.
-    EXPECT_EQ(bench.Zqd(213).size(), 3u);
-    ASSERT_EQ(bench.Zqd(212).size(), 2u);
-    EXPECT_EQ(bench.Zqd(212)[0][2], 1);
-    EXPECT_EQ(bench.Zqd(214).size(), 1u);
-    EXPECT_EQ(bench.Zqd(215).size(), 1u);
+    // Each carries 1 and then its value: the index, 1, 0, or the call type.
+    auto head = [](const std::vector<int32_t> &words) {
+        return std::vector<int32_t>(words.begin(), words.begin() + std::min<size_t>(3, words.size()));
+    };
+    auto heads = [&bench, &head](int32_t kind) {
+        std::vector<std::vector<int32_t>> found;
+        for (const auto &words : bench.Zqd(kind)) {
+            found.push_back(head(words));
+        }
+        return found;
+    };
+    EXPECT_EQ(heads(213), (std::vector<std::vector<int32_t>> { { 213, 1, 3 }, { 213, 1, 2 }, { 213, 1, 3 } }));
+    EXPECT_EQ(heads(212), (std::vector<std::vector<int32_t>> { { 212, 1, 1 }, { 212, 1, 1 } }));
+    EXPECT_EQ(heads(214), (std::vector<std::vector<int32_t>> { { 214, 1, 1 } }));
+    EXPECT_EQ(heads(215), (std::vector<std::vector<int32_t>> { { 215, 1, 0 } }));
     auto zqdSwitch = bench.Zqd(216);
     ASSERT_EQ(zqdSwitch.size(), 1u);
     EXPECT_EQ(std::vector<int32_t>(zqdSwitch[0].begin(), zqdSwitch[0].begin() + 3),

@@ -1,10 +1,14 @@
-// The call utilities and the "^CLCC:" and "^CLPR:" readers, called directly:
-// remote-number classification, the CLIR text, the hexadecimal and UTF-8
-// conversions, the IMPU local tag, the presentation mapping and the call
-// line parser with its quality event.
+// The call utilities, the "^CLCC:" and "^CLPR:" readers and the call-state
+// line handlers, called directly: remote-number classification, the CLIR
+// text, the hexadecimal and UTF-8 conversions and the IMPU local tag in one
+// table, the presentation mapping, the call line parser with its quality
+// event, and every cut of a good call-state line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,161 +19,166 @@
 
 namespace {
 
-struct OperatorCase {
-    const char *number;
-    int32_t expected;
+// One table for the call utilities: each row names the utility, its input
+// and argument, and what it gives back and writes.
+enum class Util { OPERATOR, CLIR, HEX_TO_UTF8, UTF8_TO_HEX, UTF8_CHECK, IMPU_TAG };
+
+constexpr int32_t kTextLength = -1; // OPERATOR: the length of the text itself
+
+struct UtilCase {
+    Util util;
+    const char *input; // number, hexadecimal text, UTF-8 text or identity
+    int32_t arg;       // OPERATOR length, CLIR value, HEX_TO_UTF8 and UTF8_TO_HEX outSize
+    int32_t ret;       // operator, count or validity; IMPU_TAG: 1 when out is returned
+    const char *out;   // the text written (CLIR: returned); nullptr: the buffer is left untouched
 };
 
-const OperatorCase kOperatorCases[] = {
-    { "+8613912345678", REMOTE_OPERATOR_CMCC },     // 139 behind +86
-    { "008613012345678", REMOTE_OPERATOR_CUCC },    // 130 behind 0086
-    { "13412345678", REMOTE_OPERATOR_CMCC },        // 1340..1348 before the 3-digit lists
-    { "13491234567", REMOTE_OPERATOR_TELECOM },     // 1349 is a telecom prefix
-    { "17041234567", REMOTE_OPERATOR_CUCC },
-    { "17401234567", REMOTE_OPERATOR_TELECOM },
-    { "19212345678", REMOTE_OPERATOR_CBN },
-    { "01012345678", REMOTE_OPERATOR_FIXED },       // 11 digits beginning with 0
-    { "12012345678", REMOTE_OPERATOR_UNKNOWN },     // no list matches
-    { "10086", REMOTE_OPERATOR_SERVICE },
-    { "1008611", REMOTE_OPERATOR_SERVICE },
-    { "+8610010", REMOTE_OPERATOR_SERVICE },
-    { "9510099", REMOTE_OPERATOR_SERVICE },
-    { "12345", REMOTE_OPERATOR_UNKNOWN },           // five digits, not a service number
-    { "01234", REMOTE_OPERATOR_FIXED },
-    { "0755123", REMOTE_OPERATOR_FIXED },
-    { "12", REMOTE_OPERATOR_UNKNOWN },
-    { "01", REMOTE_OPERATOR_FIXED },
-    { "112", REMOTE_OPERATOR_UNKNOWN },             // below 4 without +86
-    { "+86", REMOTE_OPERATOR_UNKNOWN },             // nothing left behind the country code
-    { "", REMOTE_OPERATOR_UNKNOWN },
-};
-
-TEST(CallUtils, RemoteOperatorOfNumbers)
-{
-    for (const OperatorCase &c : kOperatorCases) {
-        EXPECT_EQ(GetRemoteOperator(c.number, static_cast<uint32_t>(std::strlen(c.number))), c.expected)
-            << c.number;
-    }
-    EXPECT_EQ(GetRemoteOperator(nullptr, 11), REMOTE_OPERATOR_UNKNOWN);
+const UtilCase kUtilCases[] = {
+    // Remote-number classification.
+    { Util::OPERATOR, "+8613912345678", kTextLength, REMOTE_OPERATOR_CMCC, "" }, // 139 behind +86
+    { Util::OPERATOR, "008613012345678", kTextLength, REMOTE_OPERATOR_CUCC, "" }, // 130 behind 0086
+    { Util::OPERATOR, "13412345678", kTextLength, REMOTE_OPERATOR_CMCC, "" }, // 1340..1348 before the 3-digit lists
+    { Util::OPERATOR, "13491234567", kTextLength, REMOTE_OPERATOR_TELECOM, "" }, // 1349 is a telecom prefix
+    { Util::OPERATOR, "17041234567", kTextLength, REMOTE_OPERATOR_CUCC, "" },
+    { Util::OPERATOR, "17401234567", kTextLength, REMOTE_OPERATOR_TELECOM, "" },
+    { Util::OPERATOR, "19212345678", kTextLength, REMOTE_OPERATOR_CBN, "" },
+    { Util::OPERATOR, "01012345678", kTextLength, REMOTE_OPERATOR_FIXED, "" }, // 11 digits beginning with 0
+    { Util::OPERATOR, "12012345678", kTextLength, REMOTE_OPERATOR_UNKNOWN, "" }, // no list matches
+    { Util::OPERATOR, "10086", kTextLength, REMOTE_OPERATOR_SERVICE, "" },
+    { Util::OPERATOR, "1008611", kTextLength, REMOTE_OPERATOR_SERVICE, "" },
+    { Util::OPERATOR, "+8610010", kTextLength, REMOTE_OPERATOR_SERVICE, "" },
+    { Util::OPERATOR, "9510099", kTextLength, REMOTE_OPERATOR_SERVICE, "" },
+    { Util::OPERATOR, "12345", kTextLength, REMOTE_OPERATOR_UNKNOWN, "" }, // five digits, not a service number
+    { Util::OPERATOR, "01234", kTextLength, REMOTE_OPERATOR_FIXED, "" },
+    { Util::OPERATOR, "0755123", kTextLength, REMOTE_OPERATOR_FIXED, "" },
+    { Util::OPERATOR, "12", kTextLength, REMOTE_OPERATOR_UNKNOWN, "" },
+    { Util::OPERATOR, "01", kTextLength, REMOTE_OPERATOR_FIXED, "" },
+    { Util::OPERATOR, "112", kTextLength, REMOTE_OPERATOR_UNKNOWN, "" }, // below 4 without +86
+    { Util::OPERATOR, "+86", kTextLength, REMOTE_OPERATOR_UNKNOWN, "" }, // nothing left behind the country code
+    { Util::OPERATOR, "", kTextLength, REMOTE_OPERATOR_UNKNOWN, "" },
+    { Util::OPERATOR, "+8601012345678", kTextLength, REMOTE_OPERATOR_FIXED, "" }, // the fixed list behind +86
+    { Util::OPERATOR, "008", kTextLength, REMOTE_OPERATOR_FIXED, "" }, // too short for 0086: fixed-line test
+    { Util::OPERATOR, nullptr, 11, REMOTE_OPERATOR_UNKNOWN, "" },
     // The length is an 8-bit count: 256 + 11 reads as 11, and never past the text.
-    EXPECT_EQ(GetRemoteOperator("13912345678", 256 + 11), REMOTE_OPERATOR_CMCC);
-    EXPECT_EQ(GetRemoteOperator("139", 200), REMOTE_OPERATOR_UNKNOWN);
-}
-
-TEST(CallUtils, ClirText)
-{
-    EXPECT_STREQ(ConvertClir(0), "");
-    EXPECT_STREQ(ConvertClir(1), "0");
-    EXPECT_STREQ(ConvertClir(2), "1");
-    EXPECT_STREQ(ConvertClir(3), "");
-    EXPECT_STREQ(ConvertClir(-1), "");
-}
-
-struct HexCase {
-    const char *hex;
-    int32_t outSize;
-    int32_t count;
-    const char *text;
+    { Util::OPERATOR, "13912345678", 256 + 11, REMOTE_OPERATOR_CMCC, "" },
+    { Util::OPERATOR, "139", 200, REMOTE_OPERATOR_UNKNOWN, "" },
+    // The CLIR text of the IMS dial commands.
+    { Util::CLIR, nullptr, 0, 0, "" },
+    { Util::CLIR, nullptr, 1, 0, "0" },
+    { Util::CLIR, nullptr, 2, 0, "1" },
+    { Util::CLIR, nullptr, 3, 0, "" },
+    { Util::CLIR, nullptr, -1, 0, "" },
+    // Hexadecimal text to bytes.
+    { Util::HEX_TO_UTF8, "4142", 16, 2, "AB" },
+    { Util::HEX_TO_UTF8, "4a6F686E", 16, 4, "John" }, // either case
+    { Util::HEX_TO_UTF8, "41G2", 16, 0, "" }, // not a hexadecimal digit
+    { Util::HEX_TO_UTF8, "414", 16, 0, "" }, // odd final digit
+    { Util::HEX_TO_UTF8, "41424344", 3, 2, "AB" }, // at most outSize - 1 bytes
+    { Util::HEX_TO_UTF8, "", 16, 0, "" },
+    { Util::HEX_TO_UTF8, "E4BDA0E5A5BD", 16, 6, "\xE4\xBD\xA0\xE5\xA5\xBD" },
+    { Util::HEX_TO_UTF8, nullptr, 4, 0, nullptr },
+    // Bytes to lower-case hexadecimal text.
+    { Util::UTF8_TO_HEX, "AB", 8, 4, "4142" },
+    { Util::UTF8_TO_HEX, "\xE4\xBD\xA0", 8, 6, "e4bda0" }, // lower case
+    { Util::UTF8_TO_HEX, "ABCDEF", 4, 4, "4142" }, // an even outSize gives at most outSize digits
+    { Util::UTF8_TO_HEX, "ABCDEF", 5, 4, "4142" }, // a pair at a time while fewer than 4 were written
+    { Util::UTF8_TO_HEX, "ABCDEF", 7, 6, "414243" },
+    { Util::UTF8_TO_HEX, "AB", 1, 0, "" },
+    { Util::UTF8_TO_HEX, nullptr, 8, 0, nullptr },
+    // UTF-8 validity: a bad text is cut at the start of its first bad sequence.
+    { Util::UTF8_CHECK, "plain", 0, 1, "plain" },
+    { Util::UTF8_CHECK, "\xE4\xBD\xA0\xE5\xA5\xBD", 0, 1, "\xE4\xBD\xA0\xE5\xA5\xBD" },
+    { Util::UTF8_CHECK, "ab\xE4\xBD", 0, 0, "ab" }, // third byte starts an incomplete three-byte sequence
+    { Util::UTF8_CHECK, "a\x80", 0, 0, "a" }, // starts with a continuation byte
+    { Util::UTF8_CHECK, "a\xC0\x80", 0, 0, "a" }, // overlong two-byte form
+    { Util::UTF8_CHECK, "a\xE0\x80\x80", 0, 0, "a" }, // overlong three-byte form
+    { Util::UTF8_CHECK, "a\xF0\x80\x80\x80", 0, 0, "a" }, // overlong four-byte form
+    { Util::UTF8_CHECK, "a\xED\xA0\x80", 0, 0, "a" }, // surrogate U+D800
+    { Util::UTF8_CHECK, "a\xEF\xBF\xBE", 0, 0, "a" }, // U+FFFE
+    { Util::UTF8_CHECK, "a\xF4\x90\x80\x80", 0, 0, "a" }, // above U+10FFFF
+    { Util::UTF8_CHECK, "\xF0\x9F\x98\x80", 0, 1, "\xF0\x9F\x98\x80" }, // U+1F600
+    { Util::UTF8_CHECK, "a\xFF", 0, 0, "a" },
+    { Util::UTF8_CHECK, nullptr, 0, 0, nullptr },
+    // The local tag of an IMS public user identity.
+    { Util::IMPU_TAG, "tel:+8613912345678", 0, 1, "+8613912345678" },
+    { Util::IMPU_TAG, "tel:123456789012345", 0, 1, "123456789012345" }, // 15 characters
+    { Util::IMPU_TAG, "tel:1234567890123456", 0, 1, "" }, // 16 characters
+    { Util::IMPU_TAG, "tel+8613912345678", 0, 1, "" }, // no colon
+    { Util::IMPU_TAG, "<impu> sip:13912345678@ims.example.org", 0, 1, "13912345678" },
+    { Util::IMPU_TAG, "x sip:1@ims", 0, 1, "1" },
+    { Util::IMPU_TAG, "x sip@ims", 0, 1, "" }, // at sign only 4 after the blank
+    { Util::IMPU_TAG, "x sip:123456789012345@ims", 0, 1, "123456789012345" }, // 20 after the blank
+    { Util::IMPU_TAG, "x sip:1234567890123456@ims", 0, 1, "" }, // 21 after the blank
+    { Util::IMPU_TAG, "sip:13912345678@ims.example.org", 0, 1, "" }, // no blank
+    { Util::IMPU_TAG, "x sip:13912345678", 0, 1, "" }, // no at sign
+    { Util::IMPU_TAG, "mailto:someone", 0, 1, "" },
 };
 
-const HexCase kAsciiToUtf8Cases[] = {
-    { "4142", 16, 2, "AB" },
-    { "4a6F686E", 16, 4, "John" },        // either case
-    { "41G2", 16, 0, "" },                // not a hexadecimal digit
-    { "414", 16, 0, "" },                 // odd final digit
-    { "41424344", 3, 2, "AB" },           // at most outSize - 1 bytes
-    { "", 16, 0, "" },
-    { "E4BDA0E5A5BD", 16, 6, "\xE4\xBD\xA0\xE5\xA5\xBD" },
+struct UtilResult {
+    int32_t ret = 0;
+    std::optional<std::string> out; // nullopt: the buffer was left untouched
 };
 
-TEST(CallUtils, HexToUtf8Text)
+UtilResult RunUtil(const UtilCase &c)
 {
-    for (const HexCase &c : kAsciiToUtf8Cases) {
-        char out[32];
-        std::memset(out, 'x', sizeof(out));
-        EXPECT_EQ(AsciiToUtf8(c.hex, out, c.outSize), c.count) << c.hex;
-        EXPECT_STREQ(out, c.text) << c.hex;
+    constexpr char kUntouched = 'x';
+    char buffer[32];
+    std::memset(buffer, kUntouched, sizeof(buffer));
+    auto untouched = [&buffer] {
+        return std::all_of(std::begin(buffer), std::end(buffer), [](char ch) { return ch == kUntouched; });
+    };
+    UtilResult result;
+    switch (c.util) {
+        case Util::OPERATOR: {
+            size_t length = c.arg == kTextLength ? std::strlen(c.input) : static_cast<size_t>(c.arg);
+            result.ret = GetRemoteOperator(c.input, static_cast<uint32_t>(length));
+            result.out = "";
+            return result;
+        }
+        case Util::CLIR:
+            result.out = ConvertClir(c.arg);
+            return result;
+        case Util::HEX_TO_UTF8:
+            result.ret = AsciiToUtf8(c.input, buffer, c.arg);
+            break;
+        case Util::UTF8_TO_HEX:
+            result.ret = Utf8ToAscii(c.input, buffer, c.arg);
+            break;
+        case Util::UTF8_CHECK: {
+            if (c.input == nullptr) {
+                result.ret = Utf8Check(nullptr);
+                return result;
+            }
+            std::string text(c.input);
+            result.ret = Utf8Check(text.data());
+            result.out = std::string(text.c_str());
+            return result;
+        }
+        case Util::IMPU_TAG: {
+            char tag[16] = {};
+            result.ret = GetPhoneLocalTagFromImpu(c.input, tag) == tag ? 1 : 0;
+            result.out = std::string(tag, strnlen(tag, sizeof(tag)));
+            return result;
+        }
     }
-    char out[4] = "zz";
-    EXPECT_EQ(AsciiToUtf8(nullptr, out, 4), 0);
-    EXPECT_STREQ(out, "zz");
-}
-
-TEST(CallUtils, Utf8ToHexText)
-{
-    char out[16];
-    EXPECT_EQ(Utf8ToAscii("AB", out, 8), 4);
-    EXPECT_STREQ(out, "4142");
-    EXPECT_EQ(Utf8ToAscii("\xE4\xBD\xA0", out, 8), 6);
-    EXPECT_STREQ(out, "e4bda0"); // lower case
-    EXPECT_EQ(Utf8ToAscii("ABCDEF", out, 4), 4); // an even outSize gives at most outSize digits
-    EXPECT_STREQ(out, "4142");
-    EXPECT_EQ(Utf8ToAscii("ABCDEF", out, 5), 4); // a pair at a time while fewer than 4 were written
-    EXPECT_STREQ(out, "4142");
-    EXPECT_EQ(Utf8ToAscii("ABCDEF", out, 7), 6);
-    EXPECT_STREQ(out, "414243");
-    EXPECT_EQ(Utf8ToAscii("AB", out, 1), 0);
-    EXPECT_STREQ(out, "");
-    EXPECT_EQ(Utf8ToAscii(nullptr, out, 8), 0);
-}
-
-struct Utf8Case {
-    const char *text;
-    int32_t valid;
-    size_t keptLength;
-};
-
-const Utf8Case kUtf8Cases[] = {
-    { "plain", 1, 5 },
-    { "\xE4\xBD\xA0\xE5\xA5\xBD", 1, 6 },
-    { "ab\xE4\xBD", 0, 2 },              // third byte starts an incomplete three-byte sequence
-    { "a\x80", 0, 1 },                   // starts with a continuation byte
-    { "a\xC0\x80", 0, 1 },               // overlong two-byte form
-    { "a\xE0\x80\x80", 0, 1 },           // overlong three-byte form
-    { "a\xF0\x80\x80\x80", 0, 1 },       // overlong four-byte form
-    { "a\xED\xA0\x80", 0, 1 },           // surrogate U+D800
-    { "a\xEF\xBF\xBE", 0, 1 },           // U+FFFE
-    { "a\xF4\x90\x80\x80", 0, 1 },       // above U+10FFFF
-    { "\xF0\x9F\x98\x80", 1, 4 },        // U+1F600
-    { "a\xFF", 0, 1 },
-};
-
-TEST(CallUtils, Utf8CheckCutsAtTheFirstBadSequence)
-{
-    for (const Utf8Case &c : kUtf8Cases) {
-        std::string text(c.text);
-        EXPECT_EQ(Utf8Check(text.data()), c.valid) << testing::PrintToString(c.text);
-        EXPECT_EQ(std::strlen(text.c_str()), c.keptLength) << testing::PrintToString(c.text);
+    if (!untouched()) {
+        result.out = std::string(buffer, strnlen(buffer, sizeof(buffer)));
     }
-    EXPECT_EQ(Utf8Check(nullptr), 0);
+    return result;
 }
 
-struct ImpuCase {
-    const char *impu;
-    const char *tag;
-};
-
-const ImpuCase kImpuCases[] = {
-    { "tel:+8613912345678", "+8613912345678" },
-    { "tel:123456789012345", "123456789012345" },     // 15 characters
-    { "tel:1234567890123456", "" },                   // 16 characters
-    { "tel+8613912345678", "" },                      // no colon
-    { "<impu> sip:13912345678@ims.example.org", "13912345678" },
-    { "x sip:1@ims", "1" },
-    { "x sip@ims", "" },                              // at sign only 4 after the blank
-    { "x sip:123456789012345@ims", "123456789012345" }, // 20 after the blank
-    { "x sip:1234567890123456@ims", "" },             // 21 after the blank
-    { "sip:13912345678@ims.example.org", "" },        // no blank
-    { "x sip:13912345678", "" },                      // no at sign
-    { "mailto:someone", "" },
-};
-
-TEST(CallUtils, LocalTagOfImpu)
+TEST(CallUtils, ClassificationAndConversions)
 {
-    for (const ImpuCase &c : kImpuCases) {
-        char out[16] = {};
-        EXPECT_EQ(GetPhoneLocalTagFromImpu(c.impu, out), out);
-        EXPECT_EQ(std::string(out, strnlen(out, sizeof(out))), c.tag) << c.impu;
+    for (const UtilCase &c : kUtilCases) {
+        std::string what = std::to_string(static_cast<int>(c.util)) + " " +
+            testing::PrintToString(c.input == nullptr ? "(null)" : c.input) + " " + std::to_string(c.arg);
+        UtilResult result = RunUtil(c);
+        EXPECT_EQ(result.ret, c.ret) << what;
+        if (c.out == nullptr) {
+            EXPECT_FALSE(result.out.has_value()) << what;
+        } else {
+            EXPECT_EQ(result.out, std::optional<std::string>(c.out)) << what;
+        }
     }
 }
 
@@ -334,6 +343,40 @@ TEST_F(ClccParser, EveryTruncationFailsCleanly)
     std::string line = "^CLCC: 1,0,0,0,0,0,0,0";
     EXPECT_EQ(ImsCallFromClccLine(line.data(), nullptr, nullptr, &priorities), -1);
     EXPECT_EQ(ImsCallFromClccLine(line.data(), &call, nullptr, nullptr), -1);
+}
+
+// The call-state line handlers called directly: no cut of a good line may
+// crash or read past its end, and a line cut before its last field reports
+// nothing (the IMS capability is on, so no handler reports a bad line).
+TEST_F(ClccParser, CallStateLinesRefuseEveryTruncation)
+{
+    struct LineCase {
+        void (*handler)(const char *, const char *);
+        std::string good;
+        size_t lastField; // where the last field begins
+    };
+    const std::string lines[] = {
+        "^CCALLSTATE: 1,0,1", "^CEND: 1,30,0,16", "^IMSMTRPT: \"13912345678\",1,17", "+CIREPH: 1",
+    };
+    const LineCase cases[] = {
+        { UnsolicitedCallState, lines[0], lines[0].rfind(',') + 1 },
+        { UnsolicitedCallEndZqd, lines[1], lines[1].rfind(',') + 1 },
+        { UnsolicitedImsCallMtStates, lines[2], lines[2].rfind(',') + 1 },
+        { UnsolicitedSrvccHandover, lines[3], lines[3].find(' ') + 1 },
+    };
+    for (const LineCase &c : cases) {
+        for (size_t n = 0; n <= c.good.size(); ++n) {
+            size_t before = host_.Reports().size();
+            std::string cut = c.good.substr(0, n);
+            c.handler(cut.c_str(), nullptr);
+            if (n <= c.lastField) {
+                EXPECT_EQ(host_.Reports().size(), before) << cut;
+            } else {
+                EXPECT_GT(host_.Reports().size(), before) << cut;
+            }
+        }
+        c.handler(nullptr, nullptr);
+    }
 }
 
 } // namespace

@@ -267,6 +267,7 @@ TEST(CardStatus, UiccWithBothApplicationsListsCsimThenUsim)
 
 // The card type comes from the card record when it holds a usable triple,
 // else from "AT^CARDTYPEEX?"; an unknown type leaves one blank application.
+// The record knows no triple before the modem gave one.
 TEST(CardStatus, CardTypeComesFromTheRecordOrTheModem)
 {
     struct Row {
@@ -276,12 +277,13 @@ TEST(CardStatus, CardTypeComesFromTheRecordOrTheModem)
         int32_t appType0;
     };
     const Row rows[] = {
-        { "ERROR", {}, 1, VRIL_APPTYPE_UNKNOWN },              // query failed
-        { "^CARDTYPEEX: 0,0,0", {}, 1, VRIL_APPTYPE_UNKNOWN }, // no card mode
+        { "ERROR", {}, 1, VRIL_APPTYPE_UNKNOWN },              // unknown at load; the query failed
         { "^CARDTYPEEX: 2,1,1", {}, 2, VRIL_APPTYPE_CSIM },
         { nullptr, {}, 2, VRIL_APPTYPE_CSIM },                 // (2,1,1) kept in the record
         { "^CARDTYPEEX: 1,1,0", { 2, 0, 1 }, 1, VRIL_APPTYPE_RUIM }, // one kind of application: asked again
         { nullptr, { 1, 1, 1 }, 2, VRIL_APPTYPE_RUIM },
+        { "^CARDTYPEEX: 0,0,0", { -1, -1, -1 }, 1, VRIL_APPTYPE_UNKNOWN }, // unknown again: asked, no card mode
+        { nullptr, {}, 1, VRIL_APPTYPE_UNKNOWN },              // (0,0,0) is a triple too: kept
     };
     CardBench bench;
     bench.modem.Answer("AT+CPIN?", { "+CPIN: READY", "OK" });
@@ -317,6 +319,8 @@ TEST(CardStatus, SwcheckThirtyEightMarksTheCardInvalidUntilAnotherValue)
     bench.modem.Answer("AT^CARDATR", { "^CARDATR: \"3B9F\"", "OK" });
     bench.Start();
     bench.modem.Inject(0, 0, "^SWCHECK: 38");
+    bench.modem.Inject(0, 0, "^SWCHECK:"); // no value: logged, the mark stays
+    ASSERT_TRUE(bench.host.Log().WaitLog("AtTokNextInt(&tok, &res) error"));
     bench.modem.Inject(0, 0, "^CARDSTATUSIND: \"0\""); // odd length: logged, ignored; ends the wait
     ASSERT_TRUE(bench.host.Log().WaitLog("invalid hex length 1"));
     auto invalid = bench.GetSimStatus();
@@ -829,6 +833,30 @@ TEST(CardStatus, EsimOffItsSlotIsANormalCard)
     uint8_t isEsim = 1;
     OnModemThread(0, [&] { isEsim = GetCardIsEsim(); });
     EXPECT_EQ(isEsim, 0u);
+}
+
+// On its own slot an eSIM whose EID is not known yet asks the modem for it;
+// an answer longer than an EID keeps its first 32 digits.
+TEST(CardStatus, EsimOnItsSlotKeepsAtMost32DigitsOfItsEid)
+{
+    const std::string eid34 = "8904903212345123451234567890123599";
+    CardBench bench;
+    bench.modem.SetParam("persist.ril.sim_slot_cfg", "1");
+    bench.modem.Answer("AT+CPIN?", { "+CPIN: READY", "OK" });
+    bench.modem.Answer("AT^CARDTYPEEX?", { "^CARDTYPEEX: 2,0,1", "OK" });
+    bench.modem.Answer("AT^CARDATR", { "^CARDATR: \"3B9F\"", "OK" });
+    bench.modem.Answer("AT^ESIMEID?", { "^ESIMEID: \"" + eid34 + "\"", "OK" });
+    bench.modem.Answer("AT^ESIMSWITCH?", { "^ESIMSWITCH: 1,1", "OK" });
+    bench.Start();
+    OnModemThread(0, [] { SetCardIsEsim(1); });
+    auto done = bench.GetSimStatus();
+    ASSERT_TRUE(done);
+    ASSERT_EQ(done->error, VRIL_E_SUCCESS);
+    EXPECT_EQ(Word(done->bytes, kCardState), VRIL_CARDSTATE_PRESENT);
+    EXPECT_EQ(Word(done->bytes, kNumApps), 1);
+    ASSERT_EQ(done->decoded.size(), 4u);
+    EXPECT_EQ(done->decoded[3], eid34.substr(0, 32));
+    EXPECT_EQ(bench.CommandCount("AT^ESIMEID?"), 1u);
 }
 
 namespace {

@@ -213,6 +213,17 @@ protected:
         }
         return out;
     }
+    // The words of the first event record of that kind, empty for none.
+    std::vector<int32_t> ZqdWords(int32_t kind)
+    {
+        for (const auto &report : host_->Reports()) {
+            auto words = report.Ints();
+            if (report.id == VRIL_UNSOL_EXT_RIL_ZQD_IND && words.size() == 22 && words[0] == kind) {
+                return words;
+            }
+        }
+        return {};
+    }
     bool HasZqdEvent(int32_t kind, int32_t cause)
     {
         for (const auto &report : host_->Reports()) {
@@ -308,7 +319,10 @@ TEST_F(DataCall, Ipv4v6CallAnswersWithIpv4AndReportsIpv6)
     Start();
     modem_->Answer("AT+CGACT?", { "+CGACT: 1,1", "OK" });
     modem_->Answer("AT+CGDCONT?", { "+CGDCONT: 1,\"IPV4V6\",\"cmnet\"", "OK" });
+    size_t from = modem_->CommandCount();
     void *token = Dial(SetupRequest("cmnet", "IPV4V6"), "AT^NDISDUP=1,1,\"cmnet\"");
+    EXPECT_EQ(CommandsFrom(from), std::vector<std::string>({ "AT^CHDATA=1,1",
+        "AT+CGDCONT=1,\"IPV4V6\",\"cmnet\"", "AT+CGEQREQ=1", "AT+CGEQMIN=1", "AT^NDISDUP=1,1,\"cmnet\"" }));
     modem_->Inject(0, 0, "^DCONN: 1,\"IPV4\"");
     auto done = host_->WaitCompletion(token);
     ASSERT_TRUE(done);
@@ -324,6 +338,7 @@ TEST_F(DataCall, Ipv4v6CallAnswersWithIpv4AndReportsIpv6)
     EXPECT_EQ(Slot(0).state, PDP_STATE_CONNECTED);
     EXPECT_EQ(Addresses("rmnet0", 4), std::vector<std::string>({ "inet 10.0.0.1/32" }));
     EXPECT_EQ(Addresses("rmnet0", 6).front(), "inet6 2001:db8::1/64");
+    EXPECT_EQ(datatest::Run("cat /proc/sys/net/ipv6/conf/rmnet0/disable_ipv6"), "0\n");
 }
 
 // The IPv4 side fails while dialling: the request waits for IPv6 and is
@@ -500,6 +515,17 @@ TEST_F(DataCall, RefusedDialUpFailsTheSetup)
     EXPECT_EQ(CommandsFrom(from), std::vector<std::string>({ "AT^CHDATA=1,1", "AT+CGDCONT=1,\"IP\",\"cmnet\"",
         "AT+CGEQREQ=1", "AT+CGEQMIN=1", "AT^NDISDUP=1,1,\"cmnet\"" }));
     EXPECT_TRUE(HasZqdEvent(302, 65536));
+    // The request arrived (304: protocol IP, APN type 17 & 3); the slot had
+    // no protocol yet when the setup failed (302: -1).
+    auto request = ZqdWords(304);
+    ASSERT_EQ(request.size(), 22u);
+    EXPECT_EQ(std::vector<int32_t>(request.begin() + 1, request.begin() + 10),
+        std::vector<int32_t>({ 20, 0, 1, 1, 'c', 'm', 'n', 'e', 't' }));
+    EXPECT_EQ(request[10], 0);
+    auto failed = ZqdWords(302);
+    ASSERT_EQ(failed.size(), 22u);
+    EXPECT_EQ(std::vector<int32_t>(failed.begin() + 1, failed.begin() + 6),
+        std::vector<int32_t>({ 20, 65536, 1, -1, 'c' }));
     PdpContext slot = Slot(0);
     EXPECT_EQ(slot.cid, 0);
     EXPECT_EQ(slot.rilToken, nullptr);
@@ -819,6 +845,39 @@ TEST_F(DataCall, LinesForNoCallAreDropped)
     }
     EXPECT_EQ(Slot(0).cid, 0);
     EXPECT_EQ(host_->CompletionCount(), 0u);
+}
+
+// Every cut-short "^DCONN:" or "^DEND:" line for a waiting IPV4V6 call is
+// dropped: the call keeps waiting, and the whole line still brings it up.
+TEST_F(DataCall, TruncatedLinesLeaveTheWaitingCallAlone)
+{
+    Start();
+    void *token = Dial(SetupRequest("cmnet", "IPV4V6"), "AT^NDISDUP=1,1,\"cmnet\"");
+    const std::string conn = "^DCONN: 1,\"IPV4\"";
+    for (size_t len = strlen("^DCONN:"); len < conn.size(); ++len) {
+        std::string cut = conn.substr(0, len);
+        const char *why = cut.find('1') == std::string::npos ? "fail to find cid" :
+            cut.find('"') == std::string::npos ? "pStr err1" : "pStr err2";
+        size_t mark = host_->Log().Size();
+        modem_->Inject(0, 0, cut);
+        EXPECT_TRUE(host_->Log().WaitLog(why, mark)) << cut;
+    }
+    const std::string end = "^DEND: 1,33,\"IPV4\"";
+    for (size_t len = strlen("^DEND:"); len <= end.find('"') + 1; ++len) {
+        std::string cut = end.substr(0, len);
+        size_t mark = host_->Log().Size();
+        modem_->Inject(0, 0, cut);
+        EXPECT_TRUE(host_->Log().WaitLog("ParseDisconnData failed", mark)) << cut;
+    }
+    PdpContext slot = Slot(0);
+    EXPECT_EQ(slot.cid, 1);
+    EXPECT_EQ(slot.state, PDP_STATE_ACTIVATING);
+    EXPECT_FALSE(host_->FindCompletion(token));
+    modem_->Inject(0, 0, conn);
+    auto done = host_->WaitCompletion(token);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->error, VRIL_E_SUCCESS);
+    EXPECT_EQ(Slot(0).state, PDP_STATE_V4_UP_WAIT_V6);
 }
 
 struct DeactivateCase {

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "network_services.h"
+#include "platform_parameter.h"
 #include "radio_bench.h"
+#include "ril_core.h"
 
 using namespace radio_test;
 
@@ -122,6 +124,57 @@ TEST_F(RegistrationReply, LocationLevelIsRestoredWhenTheLevelTwoQueryFails)
     EXPECT_EQ(words[12], X); // lac and cid stay unknown
     EXPECT_EQ(words[13], X);
     EXPECT_EQ(OnModem0([] { return GetDataRoaming(); }), 0);
+}
+
+struct StatusOnlyCase {
+    int32_t screen;
+    const char *creg;
+    std::vector<std::string> sent;
+};
+
+// A status-only answer asks for the location only with the screen off and a registered status.
+TEST_F(RegistrationReply, StatusOnlyAnswerAsksForTheLocationOnlyWithTheScreenOff)
+{
+    bench.modem.Answer("AT^SYSINFOEX", { kSysinfoGsm, "OK" });
+    StartBench();
+    const std::vector<std::string> plain = { "AT+CREG?", "AT^SYSINFOEX", "AT^PLMN?" };
+    const std::vector<std::string> triple = { "AT+CREG?", "AT^SYSINFOEX", "AT+CREG=2", "AT+CREG?", "AT+CREG=1",
+        "AT^PLMN?" };
+    const StatusOnlyCase cases[] = {
+        { 1, "+CREG: 1", plain },
+        { 0, "+CREG: 1", triple },
+        { 0, "+CREG: 2", plain }, // searching: nothing to locate
+    };
+    for (const auto &c : cases) {
+        OnModemThread(0, [&] { SetScreenStateWithModemId(c.screen, 0); });
+        int once = bench.modem.AnswerOnce("AT+CREG?", { c.creg, "OK" });
+        int level2 = bench.modem.Answer("AT+CREG?", { "+CREG: 2,1,\"00C3\",\"0A1B2C3D\",0", "OK" });
+        auto done = Ask(VRIL_REQUEST_VOICE_REGISTRATION_STATE);
+        ASSERT_TRUE(done) << c.screen << " " << c.creg;
+        ASSERT_EQ(done->error, VRIL_E_SUCCESS);
+        EXPECT_EQ(Sent(), c.sent) << c.screen << " " << c.creg;
+        bool located = c.sent.size() == triple.size();
+        EXPECT_EQ(done->Ints()[12], located ? 0xC3 : X) << c.screen << " " << c.creg;
+        EXPECT_EQ(done->Ints()[13], located ? 0x0A1B2C3D : X) << c.screen << " " << c.creg;
+        bench.modem.RemoveRule(once);
+        bench.modem.RemoveRule(level2);
+    }
+}
+
+TEST_F(RegistrationReply, DcHspapSubModeHasNoCellIdentity)
+{
+    bench.modem.Answer("AT+CGREG?", { "+CGREG: 2,1,\"1A2B\",\"01234567\",7", "OK" });
+    bench.modem.Answer("AT^SYSINFOEX", { Sysinfo(2, 3, 46), "OK" });
+    StartBench({ { "ro.odm.config.ril.zv_show_DC_icon", "true" } });
+    auto done = Ask(VRIL_REQUEST_DATA_REGISTRATION_STATE);
+    ASSERT_TRUE(done);
+    ASSERT_EQ(done->error, VRIL_E_SUCCESS);
+    EXPECT_EQ(Sent(), (std::vector<std::string> { "AT+CGREG?", "AT^SYSINFOEX", "AT^LCACELL?" }));
+    auto words = done->Ints();
+    EXPECT_EQ(words[1], VRIL_RAT_DC_HSPAP);
+    EXPECT_EQ(std::vector<int32_t>(words.begin() + 4, words.begin() + 14),
+        (std::vector<int32_t> { CELL_INFO_TYPE_NONE, X, X, X, X, X, X, X, X, X }));
+    EXPECT_EQ(Param("persist.odm.ril.ps_tech"), "30");
 }
 
 TEST_F(RegistrationReply, VoiceAnswerWithThreeCommasIsReadNFirst)
@@ -266,6 +319,19 @@ TEST_F(RegistrationReply, SameCellKeepsHspaOverUmts)
         bench.modem.RemoveRule(cgreg);
         bench.modem.RemoveRule(sys);
     }
+    // With the same-cell switch off, UMTS after HSPA in the same cell is UMTS.
+    ASSERT_EQ(SetParameter("ro.odm.config.ril.zv_updateH_bycell", "false"), 0);
+    for (const auto &s : { Step { "+CGREG: 2,1,\"1A2B\",\"01234567\",7", 43, VRIL_RAT_HSPA },
+             Step { "+CGREG: 2,1,\"1A2B\",\"01234567\",7", 41, VRIL_RAT_UMTS } }) {
+        int cgreg = bench.modem.Answer("AT+CGREG?", { s.cgreg, "OK" });
+        int sys = bench.modem.Answer("AT^SYSINFOEX", { Sysinfo(2, 3, s.subMode), "OK" });
+        auto done = Ask(VRIL_REQUEST_DATA_REGISTRATION_STATE);
+        ASSERT_TRUE(done);
+        ASSERT_EQ(done->error, VRIL_E_SUCCESS);
+        EXPECT_EQ(done->Ints()[1], s.radioTech) << "switch off, sub-mode " << s.subMode;
+        bench.modem.RemoveRule(cgreg);
+        bench.modem.RemoveRule(sys);
+    }
 }
 
 TEST_F(RegistrationReply, DataOnNrTakesTacAndNciFromC5greg)
@@ -327,6 +393,100 @@ TEST_F(RegistrationReply, DataOnNrAsksC5gregForTheLocationOrKeepsThePsValues)
     EXPECT_EQ(nci, 0x01234567LL);
     EXPECT_EQ(done->Ints()[11], 0x1A2B);
     EXPECT_TRUE(bench.host.Log().HasLog("must never return an error when radio is on"));
+}
+
+TEST_F(RegistrationReply, FiveCommaC5gregAnswerIsReadNFirst)
+{
+    // n 2, status 1, tac, nci, AcT, NSSAI length 0 and no NSSAI: not status 2 with tac 1.
+    const char *const fiveCommas = "+C5GREG: 2,1,\"00ABCD\",\"123456789\",11,0";
+    bench.modem.Answer("AT+CREG?", { "+CREG: 2,0", "OK" });
+    int sys = bench.modem.Answer("AT^SYSINFOEX", { Sysinfo(2, 11, 111), "OK" });
+    int c5greg = bench.modem.Answer("AT+C5GREG?", { fiveCommas, "OK" });
+    StartBench({ { "const.vendor.ril.network.qav.support_nr", "true" } });
+
+    // Voice on NR alone with CS not registered: the 5G answer speaks for it.
+    auto done = Ask(VRIL_REQUEST_VOICE_REGISTRATION_STATE);
+    ASSERT_TRUE(done);
+    ASSERT_EQ(done->error, VRIL_E_SUCCESS);
+    EXPECT_EQ(Sent(), (std::vector<std::string> { "AT+CREG?", "AT^SYSINFOEX", "AT+C5GREG?", "AT^PLMN?" }));
+    ASSERT_EQ(done->bytes.size(), sizeof(VoiceRegState));
+    auto words = done->Ints();
+    EXPECT_EQ(std::vector<int32_t>(words.begin(), words.begin() + 2),
+        (std::vector<int32_t> { REG_STATE_HOME, VRIL_RAT_NR }));
+    // NR identity at byte 32: type, align, mcc, mnc, nci (int64), pci -1, tac.
+    EXPECT_EQ(words[8], CELL_INFO_TYPE_NR);
+    EXPECT_EQ(words[10], 460);
+    EXPECT_EQ(words[11], MNC_01);
+    int64_t nci = 0;
+    std::memcpy(&nci, done->bytes.data() + 32 + 16, sizeof(nci));
+    EXPECT_EQ(nci, 0x123456789LL);
+    EXPECT_EQ(words[14], X);
+    EXPECT_EQ(words[15], 0xABCD);
+
+    // The location-on-demand answer of five commas is n-first as well.
+    bench.modem.RemoveRule(sys);
+    bench.modem.RemoveRule(c5greg);
+    bench.modem.Answer("AT+CGREG?", { "+CGREG: 1,1", "OK" });
+    bench.modem.AnswerOnce("AT+C5GREG?", { "+C5GREG: 1,1", "OK" });
+    bench.modem.Answer("AT+C5GREG?", { fiveCommas, "OK" });
+    bench.modem.Answer("AT^SYSINFOEX", { Sysinfo(2, 12, 110), "OK" });
+    done = Ask(VRIL_REQUEST_DATA_REGISTRATION_STATE);
+    ASSERT_TRUE(done);
+    ASSERT_EQ(done->error, VRIL_E_SUCCESS);
+    EXPECT_EQ(Sent(), (std::vector<std::string> { "AT+CGREG?", "AT^SYSINFOEX", "AT+C5GREG?", "AT+C5GREG=2",
+        "AT+C5GREG?", "AT+C5GREG=1", "AT^LCACELL?", "AT^PLMN?" }));
+    std::memcpy(&nci, done->bytes.data() + 16 + 16, sizeof(nci));
+    EXPECT_EQ(nci, 0x123456789LL);
+    EXPECT_EQ(done->Ints()[11], 0xABCD);
+}
+
+struct TruncatedAnswer {
+    const char *command;
+    const char *good;
+    int32_t requestId;
+};
+
+// Every cut of a good answer line gives one completion, success or a plain failure, and no crash.
+TEST_F(RegistrationReply, EveryTruncatedAnswerCompletesCleanly)
+{
+    const TruncatedAnswer answers[] = {
+        { "AT+CREG?", "+CREG: 2,1,\"1A2B\",\"01234567\",0", VRIL_REQUEST_VOICE_REGISTRATION_STATE },
+        { "AT+CGREG?", "+CGREG: 2,1,\"1A2B\",\"01234567\",7", VRIL_REQUEST_DATA_REGISTRATION_STATE },
+        { "AT+C5GREG?", "+C5GREG: 2,1,\"00ABCD\",\"123456789\",11,1,\"01\"", VRIL_REQUEST_DATA_REGISTRATION_STATE },
+        { "AT^SYSINFOEX", "^SYSINFOEX: 2,3,0,1,,12,\"NR\",110,\"NR\"", VRIL_REQUEST_DATA_REGISTRATION_STATE },
+        { "AT^PLMN?", "^PLMN: \"460\",\"01\"", VRIL_REQUEST_DATA_REGISTRATION_STATE },
+        { "AT^CECELLID?", "^CECELLID: 46001,100,321,7", VRIL_REQUEST_DATA_REGISTRATION_STATE },
+        { "AT^SYSINFOEX", "^SYSINFOEX: 2,3,0,1,0,3,\"WCDMA\",41,\"WCDMA\"", VRIL_REQUEST_VOICE_RADIO_TECH },
+    };
+    // Not StartBench: its fixed ^PLMN answer would come before the cut one.
+    bench.Start({ { "const.vendor.ril.network.qav.support_nr", "true" } });
+    SetRadio(0, VRIL_RADIO_STATE_SIM_READY);
+    for (const auto &a : answers) {
+        const std::string good = a.good;
+        bool lte = std::string(a.command) == "AT^CECELLID?";
+        for (size_t n = 0; n <= good.size(); ++n) {
+            std::string cut = good.substr(0, n);
+            // The cut answer first: the first matching rule answers.
+            std::vector<int> rules = {
+                bench.modem.Answer(a.command, { cut, "OK" }),
+                bench.modem.Answer("AT+CREG?", { "+CREG: 2,1,\"1A2B\",\"01234567\",0", "OK" }),
+                bench.modem.Answer("AT+CGREG?", { "+CGREG: 2,1,\"1A2B\",\"01234567\",7", "OK" }),
+                bench.modem.Answer("AT^SYSINFOEX", { lte ? Sysinfo(2, 7, 101) : Sysinfo(2, 12, 110), "OK" }),
+                bench.modem.Answer("AT+C5GREG?", { "+C5GREG: 2,1,\"00ABCD\",\"123456789\",11,1,\"01\"", "OK" }),
+                bench.modem.Answer("AT^PLMN?", { kPlmn, "OK" }),
+            };
+            auto done = Ask(a.requestId);
+            ASSERT_TRUE(done) << cut;
+            EXPECT_TRUE(done->error == VRIL_E_SUCCESS || done->error == VRIL_E_GENERIC_FAILURE) << cut;
+            if (done->error != VRIL_E_SUCCESS) {
+                EXPECT_FALSE(done->hasData) << cut;
+            }
+            for (auto it = rules.rbegin(); it != rules.rend(); ++it) {
+                bench.modem.RemoveRule(*it);
+            }
+        }
+    }
+    EXPECT_TRUE(bench.host.Faults().empty());
 }
 
 // Reports of one id for modem 0, as int32 words.
@@ -418,6 +578,13 @@ TEST_F(RegistrationReply, VoiceRadioTechAnswersTheSysinfoWords)
         }
         bench.modem.RemoveRule(sys);
     }
+    // An empty lock state keeps its preset and the fields after it are still read.
+    int sys = bench.modem.Answer("AT^SYSINFOEX", { "^SYSINFOEX: 2,3,1,4,,7,\"X\",101,\"Y\"", "OK" });
+    auto empty = Ask(VRIL_REQUEST_VOICE_RADIO_TECH);
+    ASSERT_TRUE(empty);
+    ASSERT_EQ(empty->error, VRIL_E_SUCCESS);
+    EXPECT_EQ(empty->Ints(), (std::vector<int32_t> { VRIL_RAT_LTE, 2, 3, 1, 7, 4, X }));
+    bench.modem.RemoveRule(sys);
     // No ^SYSINFOEX line: no answer data.
     auto done = Ask(VRIL_REQUEST_VOICE_RADIO_TECH);
     ASSERT_TRUE(done);

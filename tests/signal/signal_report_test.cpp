@@ -85,10 +85,10 @@ public:
     RadioBench bench;
 };
 
-// A 16-word report: INT_MAX everywhere but the given slots.
-Words Report16(std::initializer_list<std::pair<int, int32_t>> slots)
+// A report of `words` words: the band, and INT_MAX everywhere but the given slots.
+Words ReportOf(size_t words, std::initializer_list<std::pair<int, int32_t>> slots)
 {
-    Words w(SIGNAL_REPORT_WORDS, X);
+    Words w(words, X);
     w[15] = kBand;
     for (auto [slot, value] : slots) {
         w[slot] = value;
@@ -96,14 +96,14 @@ Words Report16(std::initializer_list<std::pair<int, int32_t>> slots)
     return w;
 }
 
+Words Report16(std::initializer_list<std::pair<int, int32_t>> slots)
+{
+    return ReportOf(SIGNAL_REPORT_WORDS, slots);
+}
+
 Words Report19(std::initializer_list<std::pair<int, int32_t>> slots)
 {
-    Words w(SIGNAL_REPORT_NR_WORDS, X);
-    w[15] = kBand;
-    for (auto [slot, value] : slots) {
-        w[slot] = value;
-    }
-    return w;
+    return ReportOf(SIGNAL_REPORT_NR_WORDS, slots);
 }
 
 struct LineCase {
@@ -230,7 +230,7 @@ TEST(SignalReport, RefusedLinesChangeNothing)
     s.Refused("^CERSSI: 0,0,255,-100,-10,5,1,0,0,-90,-8,10", "Get5gCERssiInfo error");
     s.Refused("^CERSSI: 0,0,255,-100,-10,5,1,0,0,-90", "at_tok_nextint(&line, &g_atCerssi5gRsrq) failed");
     s.Refused("^CSERSSI: 0,0,0,-105,-11,7,0,0,0,-88,-9,12", "Only support one RAT at the same time!");
-    s.Refused("^CSERSSI: 0,0,0,-105,-11,7,0,0,0", "field 10) failed");
+    s.Refused("^CSERSSI: 0,0,0,-105,-11,7,0,0,0", "AtTokNextInt(&line, &g_atCserssi5gRsrp) failed");
 
     EXPECT_EQ(s.Request(VRIL_REQUEST_EXT_SIGNAL_STRENGTH), good);
     EXPECT_EQ(Param("odm.ril.zv_modem0.rssi"), "-70");
@@ -242,6 +242,31 @@ TEST(SignalReport, RefusedLinesChangeNothing)
     EXPECT_EQ(s.Line("^CERSSI: 0,0,255,-96,-11,21,1"),
         Report19({ { 10, -96 }, { 11, -11 }, { 12, 21 } }));
     EXPECT_EQ(Param("odm.ril.zv_modem0.rssi"), "-96");
+}
+
+// Every cut of a good signal line is taken or refused cleanly on the reader
+// thread; a last good line still gives its report.
+TEST(SignalReport, EveryTruncatedLineIsHandledCleanly)
+{
+    SignalBench s(Params { { "const.vendor.ril.network.qav.support_nr", "true" } });
+    const std::string lines[] = {
+        "^CERSSI: 0,0,255,-100,-10,5,1,0,0,99,99,0",
+        "^CSERSSI: 0,0,0,99,99,0,0,0,0,-88,-9,12",
+        "^EMRSSIRPT: 2,100",
+        "^CDMACSQ: -80,-12",
+        "^HDRCSQ: -70,5,1",
+    };
+    for (const std::string &good : lines) {
+        for (size_t n = good.find(':') + 1; n < good.size(); ++n) {
+            s.bench.modem.Inject(0, 0, good.substr(0, n));
+        }
+    }
+    s.bench.modem.Inject(0, 0, "^CERSSI: 0,0,255,-77,-10,5,1");
+    auto last = s.bench.host.WaitReport(VRIL_UNSOL_EXT_SIGNAL_STRENGTH, 0,
+        [](const testkit::Report &r) { return r.Ints().size() == SIGNAL_REPORT_NR_WORDS && r.Ints()[10] == -77; });
+    ASSERT_TRUE(last.has_value());
+    s.bench.FlushChannel(0, 0);
+    EXPECT_TRUE(testkit::NoHostFaults(s.bench.host));
 }
 
 // Lines while the SIM is not ready are not taken at all.
@@ -269,6 +294,15 @@ TEST(SignalReport, LevelRecordOnlyWhenALevelChanges)
     // kind; GSM, WCDMA, CDMA, EVDO, LTE and NR as level and value
     EXPECT_EQ(record->Ints(), (Words { 243, 0, 0, 0, 0, 0, 0, 0, 0, 5, -96, 0, X }));
     EXPECT_EQ(s.LevelRecords(), 1U);
+    // The record of a run goes out before the run's report.
+    std::vector<int32_t> order;
+    for (const auto &r : s.bench.host.Reports()) {
+        if (r.id == VRIL_UNSOL_EXT_SIGNAL_STRENGTH ||
+            (r.id == VRIL_UNSOL_EXT_RIL_ZQD_IND && !r.Ints().empty() && r.Ints()[0] == SIGNAL_ZQD_RECORD)) {
+            order.push_back(r.id);
+        }
+    }
+    EXPECT_EQ(order, (std::vector<int32_t> { VRIL_UNSOL_EXT_RIL_ZQD_IND, VRIL_UNSOL_EXT_SIGNAL_STRENGTH }));
 
     s.Line("^CERSSI: 0,0,255,-90,-10,20,1");  // still level 5
     EXPECT_EQ(s.LevelRecords(), 1U);

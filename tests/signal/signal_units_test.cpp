@@ -313,3 +313,17 @@ TEST(PseudoPlmnList, SplitsAtCommas)
         EXPECT_EQ(GetPseudoPlmnEntry(GetPseudoPlmnCount()), nullptr);
     }
 }
+
+// The smoothing switches are read through the booster's parameter lookup,
+// which takes only its own buffer size and falls back to the parameter.
+TEST(BoosterParams, WrongBufferSizeLeavesTheValueAlone)
+{
+    OnModemThread(0, [] {
+        char small[64] = "keep";
+        GetParamValueByName("ro.odm.ril.signal_smooth_alg_config", small, "7", sizeof(small));
+        EXPECT_STREQ(small, "keep");
+        char value[BOOSTER_PARAM_VALUE_SIZE] = {0};
+        GetParamValueByName("ro.odm.ril.signal_smooth_alg_config", value, "7", sizeof(value));
+        EXPECT_STREQ(value, "7");
+    });
+}

@@ -4,6 +4,7 @@
 // the card-type and repower requests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <future>
 #include <memory>
@@ -392,6 +393,34 @@ TEST_F(SimStatusTest, ValidCardWithTheRadioOffKeepsTheRadioState)
     EXPECT_TRUE(bench.modem.WaitCommand("AT^HPLMN?", 0, 1, cmdFrom));
 }
 
+// The follow-ups of a valid card run on channel 0 in the order the line
+// queued them: the super-card check, the card-ready initialisation, then the
+// SIM status and card mode; the IMSI/HPLMN read goes to channel 1.
+TEST_F(SimStatusTest, ValidCardFollowUpsRunInQueueOrder)
+{
+    bench.Start();
+    OnModemThread(0, [] {
+        SetIccidForTest("89860012345678901234");
+        SetNeedInitAtCardReady();
+    });
+    size_t cmdFrom = bench.modem.CommandCount();
+    size_t logFrom = bench.host.Log().Size();
+    InjectSimst(bench, "^SIMST: 1,1");
+    WaitLineHandled(bench, logFrom);
+    std::vector<std::string> texts = bench.CommandTexts(0, 0, cmdFrom);
+    auto at = [&](const std::string &command) {
+        return std::find(texts.begin(), texts.end(), command) - texts.begin();
+    };
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.front(), "AT+CRSM=176,17152,0,0,9,,\"3F007F50\"");
+    EXPECT_LT(at("AT+CMEE=1"), at("AT+CPIN?"));
+    EXPECT_LT(at("AT+CPIN?"), at("AT^CARDMODE"));
+    EXPECT_LT(at("AT^CARDMODE"), static_cast<std::ptrdiff_t>(texts.size()));
+    bench.FlushChannel(0, 1);
+    EXPECT_EQ(bench.CommandTexts(0, 1, cmdFrom), std::vector<std::string> { "AT^HPLMN?" });
+    OnModemThread(0, [] { SetIccidForTest(""); });
+}
+
 struct SimstGateCase {
     const char *name;
     std::function<void()> setUp;   // on a thread of modem 0
@@ -718,5 +747,67 @@ TEST(SimstLine, EveryTruncationIsHandledCleanly)
         UnsolicitedSim2stInsert(nullptr, nullptr);
     });
     bench.FlushChannel(0, 0);
+    EXPECT_TRUE(testkit::NoHostFaults(bench.host));
+}
+
+struct AnswerCutCase {
+    const char *command;
+    std::string good;               // the answer line; "OK" follows it
+    std::function<int32_t()> read;  // run on channel 0
+    int32_t whole;                  // result of the whole line
+    std::vector<int32_t> cutResults; // what a cut line may give
+};
+
+// Every cut of a good answer line of the card queries gives one of the
+// failure results, and only the whole line the real one.
+TEST(SimAnswerLine, EveryTruncationGivesAFailureResult)
+{
+    RadioBench bench;
+    CardScript script(bench.modem);
+    bench.Start();
+    SetRadio(0, VRIL_RADIO_STATE_SIM_LOCKED_OR_ABSENT);
+    int32_t cardMode = 0;
+    int32_t hasC = 0;
+    int32_t hasG = 0;
+    const AnswerCutCase cases[] = {
+        { "AT+CPIN?", "+CPIN: SIM PUK", [] { return GetSimStatus(); }, SIM_STATUS_PUK,
+            { SIM_STATUS_ABSENT, SIM_STATUS_NOT_READY } },
+        { "AT+CPIN?", "+CPIN: READY", [] { return GetSimStatus(); }, SIM_STATUS_READY,
+            { SIM_STATUS_ABSENT, SIM_STATUS_NOT_READY } },
+        // A card failure reads the retry counters: a cut counter line is unreadable.
+        { "AT^CPIN?", "^CPIN: SIM PUK,10,10,0,10,3", [] { return GetSimStatus(); }, SIM_STATUS_PUK,
+            { SIM_STATUS_ABSENT } },
+        { "AT^CARDMODE", "^CARDMODE: 2", [] { return GetUiccType(); }, 2, { 0 } },
+        { "AT^CARDTYPEEX?", "^CARDTYPEEX: 2,1,1",
+            [&] { return GetCardType(&cardMode, &hasC, &hasG); }, 0, { -1 } },
+    };
+    for (const AnswerCutCase &c : cases) {
+        const std::string command = c.command;
+        for (size_t n = 0; n <= c.good.size(); ++n) {
+            std::string cut = c.good.substr(0, n);
+            int rule = -1;
+            if (command == "AT^CPIN?") {
+                script.Set({ "+CME ERROR: 13" }, { cut, "OK" });
+            } else if (command == "AT+CPIN?") {
+                script.Set({ cut, "OK" });
+            } else {
+                rule = bench.modem.Answer(command, { cut, "OK" });
+            }
+            int32_t result = -100;
+            OnChannel(0, 0, [&] { result = c.read(); });
+            if (rule >= 0) {
+                bench.modem.RemoveRule(rule);
+            }
+            if (n == c.good.size()) {
+                EXPECT_EQ(result, c.whole) << cut;
+            } else {
+                EXPECT_NE(std::find(c.cutResults.begin(), c.cutResults.end(), result), c.cutResults.end())
+                    << "'" << cut << "' gave " << result;
+            }
+        }
+    }
+    EXPECT_EQ(cardMode, 2);
+    EXPECT_EQ(hasC, 1);
+    EXPECT_EQ(hasG, 1);
     EXPECT_TRUE(testkit::NoHostFaults(bench.host));
 }

@@ -79,8 +79,7 @@ public:
         ASSERT_TRUE(WaitInitialised(host, modem));
     }
 
-    // Asks the card's status so that the library caches a present SIM;
-    // false when this build cannot answer the request yet.
+    // Asks the card's status so that the library caches a present SIM.
     bool MakeSimPresent()
     {
         modem.Answer("AT+CPIN?", { "+CPIN: READY", "OK" });
@@ -136,6 +135,19 @@ public:
             }
         }
         return found;
+    }
+
+    // Where the last fault event stands among the host calls (0: none).
+    uint64_t LastFaultSeq() const
+    {
+        uint64_t seq = 0;
+        for (const Report &report : host.Reports()) {
+            std::vector<int32_t> words = report.Ints();
+            if (report.id == VRIL_UNSOL_EXT_RIL_ZQD_IND && !words.empty() && words[0] == 600) {
+                seq = report.seq;
+            }
+        }
+        return seq;
     }
 
     // The send channel answers "AT+CMGS=" with the prompt, then `reply` after the PDU.
@@ -254,7 +266,7 @@ TEST(SmsSend, FailuresCarryTheCmsErrorAndReportTheFaultEvent)
     bench.Start();
     struct Case {
         std::vector<std::string> reply;
-        int32_t error;      // without a SIM
+        int32_t error;
         const char *errorCode;
         int32_t eventValue;
     };
@@ -275,6 +287,8 @@ TEST(SmsSend, FailuresCarryTheCmsErrorAndReportTheFaultEvent)
         auto found = bench.SmsFaultEvents();
         ASSERT_EQ(found.size(), ++events) << c.reply[0];
         EXPECT_EQ(found.back(), (std::vector<int32_t> { 600, 1, c.eventValue })) << c.reply[0];
+        // The event comes first, then the answer.
+        EXPECT_LT(bench.LastFaultSeq(), done.seq) << c.reply[0];
     }
     // Exactly three words.
     for (const Report &report : bench.host.Reports()) {
@@ -282,14 +296,33 @@ TEST(SmsSend, FailuresCarryTheCmsErrorAndReportTheFaultEvent)
             EXPECT_EQ(report.bytes.size(), 12u);
         }
     }
-    if (bench.MakeSimPresent()) {
-        bench.ReanswerCmgs({ "+CMS ERROR: 500" });
+    // With the card present the modem's error is kept and the answer is generic.
+    ASSERT_TRUE(bench.MakeSimPresent());
+    const Case withSim[] = {
+        { { "+CMS ERROR: 500" }, VRIL_E_GENERIC_FAILURE, "500", 500 },
+        { { "+CMS ERROR: 342" }, VRIL_E_CME_303_305, "342", 342 },
+        { { "+CMS ERROR: 341" }, VRIL_E_CME_303_305, "341", 341 },
+        { { "+CMS ERROR: 343" }, VRIL_E_CME_303_305, "343", 343 },
+        { { "ERROR" }, VRIL_E_GENERIC_FAILURE, "-1", -1 },
+        { { "+CMGS: x", "OK" }, VRIL_E_GENERIC_FAILURE, "0", 0 },
+    };
+    for (const Case &c : withSim) {
+        bench.ReanswerCmgs(c.reply);
         Completion done = bench.SendSms(VRIL_REQUEST_SEND_SMS, nullptr, kSubmit20);
-        EXPECT_EQ(done.error, VRIL_E_GENERIC_FAILURE);
-        EXPECT_EQ(done.decoded, (Texts { "0", kNullString, "500" }));
-        bench.ReanswerCmgs({ "+CMS ERROR: 342" });
-        EXPECT_EQ(bench.SendSms(VRIL_REQUEST_SEND_SMS, nullptr, kSubmit20).error, VRIL_E_CME_303_305);
+        EXPECT_EQ(done.error, c.error) << c.reply[0];
+        EXPECT_EQ(done.decoded, (Texts { "0", kNullString, c.errorCode })) << c.reply[0];
+        auto found = bench.SmsFaultEvents();
+        ASSERT_EQ(found.size(), ++events) << c.reply[0];
+        EXPECT_EQ(found.back(), (std::vector<int32_t> { 600, 1, c.eventValue })) << c.reply[0];
+        // The event comes first, then the answer.
+        EXPECT_LT(bench.LastFaultSeq(), done.seq) << c.reply[0];
     }
+    // A good answer still completes with the reference once the card is there.
+    bench.ReanswerCmgs({ "+CMGS: 44", "OK" });
+    Completion done = bench.SendSms(VRIL_REQUEST_SEND_SMS, nullptr, kSubmit20);
+    EXPECT_EQ(done.error, VRIL_E_SUCCESS);
+    EXPECT_EQ(done.decoded, (Texts { "44", kNullString, "0" }));
+    EXPECT_EQ(bench.SmsFaultEvents().size(), events);
     EXPECT_TRUE(NoHostFaults(bench.host));
 }
 
@@ -323,7 +356,12 @@ TEST(SmsSend, HostPdusThatAreNotWholeHexOctetsAreRefusedBeforeAnyCmgs)
     const char *onlySmsc[1] = { kSmsc };
     EXPECT_EQ(bench.Send(VRIL_REQUEST_SEND_SMS, onlySmsc, sizeof(onlySmsc)).error, VRIL_E_INVALID_ARGUMENTS);
     EXPECT_EQ(bench.SendSms(VRIL_REQUEST_SEND_SMS, kSmsc, nullptr).error, VRIL_E_INVALID_ARGUMENTS);
-    EXPECT_EQ(bench.SmsFaultEvents().size(), 2u);
+    // Each refusal is a failed send: its fault event carries no modem error.
+    auto events = bench.SmsFaultEvents();
+    EXPECT_EQ(events.size(), std::size(cases) + 2);
+    for (const auto &event : events) {
+        EXPECT_EQ(event, (std::vector<int32_t> { 600, 1, -1 }));
+    }
     for (const std::string &text : bench.SmsCommands(from)) {
         EXPECT_EQ(text, "AT+CMMS=0");
     }
@@ -368,22 +406,34 @@ TEST(SmsAcknowledge, FormsOfTheAcknowledgement)
     report.channel = kAckChannel;
     bench.modem.AddRule(report);
     bench.Start();
-    bool withSim = bench.MakeSimPresent();
-    int32_t accepted = withSim ? VRIL_E_SUCCESS : VRIL_E_NO_SIM_FAILURE;
     struct Case {
         std::vector<int32_t> ints;
         int32_t error;
         Texts commands;
     };
-    const Case cases[] = {
+    // Without a card every form is answered as the card's fault; with one the
+    // acknowledgements succeed and only bad payloads fail.
+    const Case noSim[] = {
         // No HPLMN is known, so the plain acknowledgement.
-        { { 1, 0 }, accepted, { "AT+CNMA=1" } },
-        { { 0, 211 }, accepted, { "AT+CNMA=2,3" } },
-        { { 0, 208 }, accepted, { "AT+CNMA=2" } },
-        { { 2, 0 }, withSim ? VRIL_E_GENERIC_FAILURE : VRIL_E_NO_SIM_FAILURE, {} },
-        { { 1 }, withSim ? VRIL_E_GENERIC_FAILURE : VRIL_E_NO_SIM_FAILURE, {} }, // no cause
+        { { 1, 0 }, VRIL_E_NO_SIM_FAILURE, { "AT+CNMA=1" } },
+        { { 0, 211 }, VRIL_E_NO_SIM_FAILURE, { "AT+CNMA=2,3" } },
+        { { 0, 208 }, VRIL_E_NO_SIM_FAILURE, { "AT+CNMA=2" } },
+        { { 2, 0 }, VRIL_E_NO_SIM_FAILURE, {} },
+        { { 1 }, VRIL_E_NO_SIM_FAILURE, {} }, // no cause
     };
-    for (const Case &c : cases) {
+    const Case withSim[] = {
+        { { 1, 0 }, VRIL_E_SUCCESS, { "AT+CNMA=1" } },
+        { { 0, 211 }, VRIL_E_SUCCESS, { "AT+CNMA=2,3" } },
+        { { 0, 208 }, VRIL_E_SUCCESS, { "AT+CNMA=2" } },
+        { { 2, 0 }, VRIL_E_GENERIC_FAILURE, {} },
+        { { -1, 211 }, VRIL_E_GENERIC_FAILURE, {} },
+        { { 1 }, VRIL_E_GENERIC_FAILURE, {} },
+    };
+    for (size_t i = 0; i < std::size(noSim) + std::size(withSim); ++i) {
+        if (i == std::size(noSim)) {
+            ASSERT_TRUE(bench.MakeSimPresent());
+        }
+        const Case &c = i < std::size(noSim) ? noSim[i] : withSim[i - std::size(noSim)];
         size_t from = bench.modem.CommandCount();
         Completion done = bench.SendInts(VRIL_REQUEST_SMS_ACKNOWLEDGE, c.ints);
         EXPECT_EQ(done.error, c.error) << c.ints[0];
@@ -396,6 +446,12 @@ TEST(SmsAcknowledge, FormsOfTheAcknowledgement)
             EXPECT_EQ(sent->pdu, "00D300");
         }
     }
+    EXPECT_TRUE(bench.host.Log().HasLog("check if hplmn is in rp-ack sms report plmn list"));
+    EXPECT_TRUE(bench.host.Log().HasLog("hplmn len is 0"));
+    EXPECT_TRUE(bench.host.Log().HasLog("RequestSmsAcknowledge dataStream = 00D300, length = 3"));
+    EXPECT_TRUE(bench.host.Log().HasLog("unsupported arg to VRIL_REQUEST_SMS_ACKNOWLEDGE"));
+    EXPECT_TRUE(bench.host.Log().HasLog("RequestSmsAcknowledge, GetCurSimStatus: ABSENT"));
+    EXPECT_FALSE(bench.modem.HasCommand("AT+CNMA=1,2"));
     EXPECT_TRUE(NoHostFaults(bench.host));
 }
 
@@ -412,15 +468,23 @@ TEST(SmsAcknowledge, RefusalWithCmsErrorRestoresDirectDelivery)
         { { 1, 0 }, { "+CMS ERROR: 340" }, { "AT+CNMA=1", "AT+CNMI=1,2,2,1,1" } },
         { { 0, 1 }, { "+CMS ERROR: 340" }, { "AT+CNMA=2", "AT+CNMI=1,2,2,1,1" } },
         { { 1, 0 }, { "ERROR" }, { "AT+CNMA=1" } }, // no CMS error: only logged
+        // The report form keeps no answer: the modem's refusal is not read.
+        { { 0, 211 }, { "+CMS ERROR: 340" }, { "AT+CNMA=2,3" } },
     };
-    for (const Case &c : cases) {
-        int rule = bench.modem.Answer("AT+CNMA=", c.reply, 0, kAckChannel);
-        size_t from = bench.modem.CommandCount();
-        Completion done = bench.SendInts(VRIL_REQUEST_SMS_ACKNOWLEDGE, c.ints);
-        // Answered by the card alone: the network's refusal is not the host's.
-        EXPECT_EQ(done.error, VRIL_E_NO_SIM_FAILURE);
-        EXPECT_EQ(bench.SmsCommands(from), c.commands) << c.reply[0];
-        bench.modem.RemoveRule(rule);
+    // Answered by the card alone: the network's refusal is not the host's.
+    for (int32_t expected : { VRIL_E_NO_SIM_FAILURE, VRIL_E_SUCCESS }) {
+        if (expected == VRIL_E_SUCCESS) {
+            ASSERT_TRUE(bench.MakeSimPresent());
+        }
+        for (const Case &c : cases) {
+            int rule = bench.modem.Answer("AT+CNMA=", c.reply, 0, kAckChannel);
+            size_t from = bench.modem.CommandCount();
+            Completion done = bench.SendInts(VRIL_REQUEST_SMS_ACKNOWLEDGE, c.ints);
+            EXPECT_EQ(done.error, expected) << c.reply[0];
+            EXPECT_FALSE(done.hasData);
+            EXPECT_EQ(bench.SmsCommands(from), c.commands) << c.reply[0];
+            bench.modem.RemoveRule(rule);
+        }
     }
     EXPECT_TRUE(bench.host.Log().HasLog("send CNMA error = 340"));
     EXPECT_TRUE(bench.host.Log().HasLog("send CNMA error = -1"));
@@ -497,6 +561,59 @@ TEST(SmsIncoming, NewMessageOnSimReportsOnlySimStorageCountedFromOne)
     ASSERT_TRUE(first);
     EXPECT_EQ(first->Ints(), std::vector<int32_t> { 1 });
     EXPECT_EQ(bench.host.ReportCount(VRIL_UNSOL_RESPONSE_NEW_SMS_ON_SIM), 2u);
+}
+
+// ---- truncated answers ------------------------------------------------------
+
+// Every cut of a good line: one completion, a clean refusal or the part that
+// was read, never more than the line held.
+TEST(SmsTruncation, EveryCutOfTheAnswerLinesIsReadCleanly)
+{
+    SmsBench bench;
+    bench.AnswerCmgs({ "+CMGS: 1", "OK" });
+    bench.Start();
+    const std::string cmgs = "+CMGS: 200,\"0041000B916407281553F8\"";
+    for (size_t n = 1; n <= cmgs.size(); ++n) {
+        const std::string line = cmgs.substr(0, n);
+        bench.ReanswerCmgs({ line, "OK" });
+        Completion done = bench.SendSms(VRIL_REQUEST_SEND_SMS, nullptr, kSubmit20);
+        ASSERT_EQ(done.decoded.size(), 3u) << line;
+        if (done.error == VRIL_E_SUCCESS) {
+            EXPECT_EQ(std::string("200").rfind(done.decoded[0], 0), 0u) << line;
+            EXPECT_TRUE(done.decoded[1] == kNullString ||
+                std::string("0041000B916407281553F8").rfind(done.decoded[1], 0) == 0) << line;
+            EXPECT_EQ(done.decoded[2], "0") << line;
+        } else {
+            EXPECT_EQ(done.error, VRIL_E_INVALID_ARGUMENTS) << line; // no card in this bench
+            EXPECT_EQ(done.decoded[0], "0") << line;
+        }
+    }
+    // The whole line, and the reference alone, are read in full.
+    bench.ReanswerCmgs({ cmgs, "OK" });
+    EXPECT_EQ(bench.SendSms(VRIL_REQUEST_SEND_SMS, nullptr, kSubmit20).decoded,
+        (Texts { "200", "0041000B916407281553F8", "0" }));
+
+    const std::string cfg = "^IMSSMSCFG: 0,0,0,1";
+    for (size_t n = 1; n < cfg.size(); ++n) {
+        const std::string line = cfg.substr(0, n);
+        int rule = bench.modem.Answer("AT^IMSSMSCFG?", { line, "OK" });
+        Completion done = bench.Send(VRIL_REQUEST_EXT_GET_IMS_SMS_CONFIG, nullptr, 0);
+        EXPECT_EQ(done.error, VRIL_E_GENERIC_FAILURE) << line;
+        EXPECT_FALSE(done.hasData) << line;
+        bench.modem.RemoveRule(rule);
+    }
+
+    // Cuts of a notice report nothing; the whole line after them reports once.
+    const std::string cmti = "+CMTI: \"SM\",3";
+    for (size_t n = 1; n < cmti.size(); ++n) {
+        bench.modem.Inject(0, kSmsChannel, cmti.substr(0, n));
+    }
+    bench.modem.Inject(0, kSmsChannel, cmti);
+    auto report = bench.host.WaitReport(VRIL_UNSOL_RESPONSE_NEW_SMS_ON_SIM, 0);
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->Ints(), std::vector<int32_t> { 4 });
+    EXPECT_EQ(bench.host.ReportCount(VRIL_UNSOL_RESPONSE_NEW_SMS_ON_SIM), 1u);
+    EXPECT_TRUE(NoHostFaults(bench.host));
 }
 
 // ---- options ----------------------------------------------------------------

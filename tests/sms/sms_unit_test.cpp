@@ -1,9 +1,9 @@
 // The pieces of the SMS path that no end-to-end exchange reaches in this
 // build: the home-PLMN match of the acknowledgement that carries a report
 // PDU, the engine's send of an SMS command that expects no line before its
-// final one, and the answers given while a SIM is present (the satellite
-// work mode reads the card as ready; the handlers run on a command thread
-// of the engine fixture).
+// final one, and the answers given in the satellite work mode, which reads
+// the card as ready (the handlers run on a command thread of the engine
+// fixture).
 #include <gtest/gtest.h>
 
 #include <string>
