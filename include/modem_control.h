@@ -15,6 +15,10 @@ extern "C" {
 
 VrilRadioState CurrentStateWithModemId(int32_t modemId);
 void SetRadioState(VrilRadioState newState);
+/* SetRadioState only while the state is still `expected` (checked and
+ * changed under one lock, so a concurrent change is never overwritten);
+ * false when it was not. */
+bool SetRadioStateIf(VrilRadioState expected, VrilRadioState newState);
 int32_t IsRadioStateSimReady(void);
 int32_t GetSimReady(void);
 int32_t JudgeModemState(void *token, int32_t modemId);

@@ -107,21 +107,28 @@ VrilRadioState CurrentStateWithModemId(int32_t modemId)
     return static_cast<VrilRadioState>(g_radioState[modemId].load(std::memory_order_relaxed));
 }
 
-void SetRadioState(VrilRadioState newState)
+namespace {
+
+// Sets the state of the calling thread's modem; with `only` set, only while
+// the state is still *only, decided under the same lock as the change.
+bool ChangeRadioState(VrilRadioState newState, const VrilRadioState *only)
 {
     int32_t modemId = GetOstrelModemId();
     int32_t oldState;
     {
         std::lock_guard<std::mutex> guard(g_radioStateMutex[modemId]);
         oldState = g_radioState[modemId].load(std::memory_order_relaxed);
+        if (only != nullptr && oldState != *only) {
+            return false;
+        }
         if (oldState != newState) {
             g_radioState[modemId].store(newState, std::memory_order_relaxed);
         }
-        ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] m%d newState: %d, oldState: %d", __func__, modemId, newState,
-            oldState);
+        ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] m%d newState: %d, oldState: %d", "SetRadioState", modemId,
+            newState, oldState);
     }
     if (oldState == newState) {
-        return;
+        return true;
     }
     if (newState == VRIL_RADIO_STATE_OFF || newState == VRIL_RADIO_STATE_UNAVAILABLE) {
         SetRssiProp(-1);
@@ -138,6 +145,19 @@ void SetRadioState(VrilRadioState newState)
     } else if (newState == VRIL_RADIO_STATE_SIM_READY) {
         RequestAsyncTimedCallback(OnSimReady, nullptr, nullptr, 0);
     }
+    return true;
+}
+
+} // namespace
+
+void SetRadioState(VrilRadioState newState)
+{
+    (void)ChangeRadioState(newState, nullptr);
+}
+
+bool SetRadioStateIf(VrilRadioState expected, VrilRadioState newState)
+{
+    return ChangeRadioState(newState, &expected);
 }
 
 void OnRadioPowerOn(void *)

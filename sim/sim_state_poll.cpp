@@ -164,12 +164,14 @@ void PollSimState(void *)
     if (CurrentStateWithModemId(modemId) != VRIL_RADIO_STATE_ON_SIM_NOT_READY) {
         return;
     }
+    // The radio may be switched off on another channel meanwhile: the move
+    // happens only from the state just seen.
     if (status == SIM_STATUS_NOT_READY) {
         RequestAsyncTimedCallback(PollSimState, nullptr, &POLL_INTERVAL, 0);
     } else if (status == SIM_STATUS_READY) {
-        SetRadioState(VRIL_RADIO_STATE_SIM_READY);
+        SetRadioStateIf(VRIL_RADIO_STATE_ON_SIM_NOT_READY, VRIL_RADIO_STATE_SIM_READY);
     } else {
-        SetRadioState(VRIL_RADIO_STATE_SIM_LOCKED_OR_ABSENT);
+        SetRadioStateIf(VRIL_RADIO_STATE_ON_SIM_NOT_READY, VRIL_RADIO_STATE_SIM_LOCKED_OR_ABSENT);
     }
 }
 

@@ -38,16 +38,7 @@ using datatest::HasFlag;
 
 namespace {
 
-class PrivateNetwork : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        ASSERT_TRUE(datatest::EnterPrivateNetwork()) << strerror(errno);
-        ASSERT_TRUE(datatest::CreateModemInterfaces()) << strerror(errno);
-    }
-};
-
-const auto *const g_network = ::testing::AddGlobalTestEnvironment(new PrivateNetwork);
+const auto *const g_network = ::testing::AddGlobalTestEnvironment(new datatest::PrivateNetwork);
 
 std::string TextOr(const char *text)
 {

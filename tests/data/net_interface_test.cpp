@@ -27,16 +27,7 @@ using datatest::Mtu;
 
 namespace {
 
-class PrivateNetwork : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        ASSERT_TRUE(datatest::EnterPrivateNetwork()) << strerror(errno);
-        ASSERT_TRUE(datatest::CreateModemInterfaces()) << strerror(errno);
-    }
-};
-
-const auto *const g_network = ::testing::AddGlobalTestEnvironment(new PrivateNetwork);
+const auto *const g_network = ::testing::AddGlobalTestEnvironment(new datatest::PrivateNetwork);
 
 std::vector<std::string> g_log;
 

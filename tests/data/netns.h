@@ -11,6 +11,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -137,6 +138,17 @@ inline ::testing::AssertionResult Ip(const std::string &arguments)
     }
     return ::testing::AssertionFailure() << "ip " << arguments << ": " << out;
 }
+
+// The test program's environment: a namespace of its own with the modem's
+// interfaces, made before any test (and so before any thread) runs.
+class PrivateNetwork : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(EnterPrivateNetwork()) << strerror(errno);
+        ASSERT_TRUE(CreateModemInterfaces()) << strerror(errno);
+    }
+};
 
 } // namespace datatest
 
