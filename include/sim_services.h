@@ -198,6 +198,10 @@ int32_t IsIccidEmpty(void);
 int32_t *GetIsUpdateIccidStatusAddr(void);
 /* Writes the slot's pre-ICCID property; NULL or "" empties it. */
 void SavePreiccidToProp(const char *value);
+/* The first seven characters of the modem's ICCID, through SavePreiccidToProp. */
+void SavePreiccidValueToProp(void);
+/* Reads the ICCID with "AT^ICCID?" into the modem's store: 0, or -1. */
+int32_t GetIccidByAt(void);
 const char *GetImsi(void);
 void InitGutlImsiData(void);
 void InitCdmaImsiData(void);

@@ -426,7 +426,11 @@ int32_t BuildCardStatus(int32_t modemId, int32_t slot, std::unique_ptr<CardStatu
         if (atr[0] == '\0') {
             ReadCardAtr(modemId);
         }
-    } else {
+    }
+    if (card.cardState != VRIL_CARDSTATE_ABSENT && GetIccidByAt() != 0) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d GetIccidByAt fail", __func__, modemId);
+    }
+    if (rec.cardPresent.load() == 0) {
         ClearIccid();
         SetCardAtr(nullptr);
         SetCardEid(nullptr);
@@ -455,6 +459,9 @@ int32_t BuildCardStatus(int32_t modemId, int32_t slot, std::unique_ptr<CardStatu
     }
     // The SUCI calculation of a ready card is not served in this build; the
     // flag still marks that the card was seen ready since it last went absent.
+    if (status == SIM_STATUS_READY) {
+        SavePreiccidValueToProp();
+    }
     if (status == SIM_STATUS_READY && g_5gReportFlag[modemId].load() == 0) {
         g_5gReportFlag[modemId].store(1);
     }

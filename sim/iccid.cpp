@@ -5,15 +5,21 @@
 #include <cstdio>
 #include <cstring>
 
+#include "at_channel.h"
+#include "at_tok.h"
+#include "card_status.h"
 #include "ril_core.h"
 #include "ril_platform.h"
 #include "sim_services.h"
+#include "sim_status_internal.h"
 #include "sim_testing.h"
 
 namespace {
 
 constexpr size_t ICCID_TEXT_LEN = 21; // twenty digits and the terminator
+constexpr size_t ICCID_PREFIX_LEN = 7;
 constexpr int32_t MODEMS_WITH_PREICCID = 2;
+constexpr int32_t ESIM_PHYSICAL_SLOT = 1;
 
 // Plain text slots: written by one thread of the modem at a time, read by
 // its others.
@@ -31,6 +37,14 @@ constexpr PreiccidRow kPreiccidRows[] = {
     { 0, "ril.gsm.sim.preiccid_0" },
     { 1, "ril.gsm.sim.preiccid_1" },
 };
+
+// A closed eSIM, or its dummy profile, in physical slot 1 has no ICCID the
+// host may see: whatever the modem gives is dropped.
+bool IsIccidHiddenByEsim(int32_t modemId)
+{
+    return GetSimSlotByModemId(modemId) == ESIM_PHYSICAL_SLOT && GetCardIsEsim() != 0 &&
+        (GetCloseEsimFlag() == 1 || GetCardDummyProfile() != 0);
+}
 
 } // namespace
 
@@ -76,6 +90,41 @@ void SavePreiccidToProp(const char *value)
             return;
         }
     }
+}
+
+// AT^ICCID? -> ^ICCID: <iccid>   the first 20 characters are kept
+int32_t GetIccidByAt(void)
+{
+    int32_t modemId = GetOstrelModemId();
+    ADP_LogPrint(ADP_LOG_DEBUG, TAG_RIL, "[%s] m%d", __func__, modemId);
+    AtResponse *answer = nullptr;
+    int32_t ret = SendSingleLineAtCommand("AT^ICCID?", "^ICCID:", &answer);
+    AtResponsePtr guard(answer);
+    char *cursor = SimAnswerLineOrLog(ret, answer, __func__);
+    if (cursor == nullptr) {
+        return -1;
+    }
+    if (AtTokStart(&cursor) != 0) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d ICCID AtTokStart error", __func__, modemId);
+        return -1;
+    }
+    char *iccid = nullptr;
+    if (AtTokNextStr(&cursor, &iccid) != 0 || iccid == nullptr) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d ICCID AtTokNextStr error", __func__, modemId);
+        return -1;
+    }
+    snprintf(g_iccid[modemId], ICCID_TEXT_LEN, "%.20s", iccid);
+    if (IsIccidHiddenByEsim(modemId)) {
+        g_iccid[modemId][0] = '\0';
+    }
+    return 0;
+}
+
+void SavePreiccidValueToProp(void)
+{
+    char prefix[ICCID_PREFIX_LEN + 1] = {0};
+    snprintf(prefix, sizeof(prefix), "%s", GetIccid());
+    SavePreiccidToProp(prefix);
 }
 
 int32_t IsDomesticCard(void)

@@ -15,6 +15,7 @@
 #include "ext_services.h"
 #include "fake_host.h"
 #include "radio_bench.h"
+#include "ril_platform.h"
 #include "scripted_modem.h"
 #include "sim_testing.h"
 #include "testkit_gtest.h"
@@ -263,6 +264,35 @@ TEST(CardStatus, UiccWithBothApplicationsListsCsimThenUsim)
     EXPECT_EQ(done->decoded[0], "CSIM_AID");
     EXPECT_EQ(done->decoded[1], "USIM_AID");
     ASSERT_TRUE(bench.modem.WaitCommand("AT^CARDSESSION?", 0));
+}
+
+// A present card's ICCID is read from the modem on every card-status
+// request, cut to 20 characters; a ready card keeps its first seven as the
+// slot's pre-ICCID. A refused read leaves the ICCID known before.
+TEST(CardStatus, IccidIsReadFromTheModemAndItsPrefixKept)
+{
+    CardBench bench;
+    bench.modem.Answer("AT+CPIN?", { "+CPIN: READY", "OK" });
+    bench.modem.Answer("AT^CARDTYPEEX?", { "^CARDTYPEEX: 1,0,1", "OK" });
+    int iccidRule = bench.modem.Answer("AT^ICCID?", { "^ICCID: 8986001354890123456789", "OK" });
+    bench.Start();
+    auto done = bench.GetSimStatus();
+    ASSERT_TRUE(done);
+    ASSERT_EQ(done->error, VRIL_E_SUCCESS);
+    ASSERT_EQ(done->decoded.size(), 4u);  // one application, ATR, ICCID, EID
+    EXPECT_EQ(done->decoded[2], "89860013548901234567");
+    char prefix[PROPERTY_VALUE_MAX] = {0};
+    property_get("ril.gsm.sim.preiccid_0", prefix, "");
+    EXPECT_STREQ(prefix, "8986001");
+
+    bench.modem.RemoveRule(iccidRule);
+    bench.modem.Answer("AT^ICCID?", { "ERROR" });
+    auto refused = bench.GetSimStatus();
+    ASSERT_TRUE(refused);
+    ASSERT_EQ(refused->decoded.size(), 4u);
+    EXPECT_EQ(refused->decoded[2], "89860013548901234567");
+    EXPECT_TRUE(bench.host.Log().HasLog("GetIccidByAt fail"));
+    EXPECT_EQ(bench.CommandCount("AT^ICCID?"), 2u);
 }
 
 // The card type comes from the card record when it holds a usable triple,
