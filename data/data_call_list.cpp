@@ -139,6 +139,27 @@ AtResponsePtr QueryLines(const char *command, const char *prefix, const char *ca
     return resp;
 }
 
+// The address answer of `cid` ("AT^DHCP=<cid>" or "AT^DHCPV6=<cid>") with
+// its line, or NULL (logged); the outputs are cleared first.
+AtResponsePtr QueryAddressLine(const char *query, int32_t cid, const char *prefix, char **address, char **dnses,
+    const char *caller)
+{
+    if (address == nullptr || dnses == nullptr) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "Input param is NULL");
+        return nullptr;
+    }
+    *address = nullptr;
+    *dnses = nullptr;
+    char command[32];
+    snprintf(command, sizeof(command), "%s=%d", query, cid);
+    AtResponsePtr resp = QueryLines(command, prefix, caller);
+    if (resp != nullptr && resp->intermediates == nullptr) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d cmd return errno: %d", caller, GetOstrelModemId(), 0);
+        return nullptr;
+    }
+    return resp;
+}
+
 // The next text field of an address answer, at most 95 characters.
 bool NextAddressField(char **cursor, std::string &out)
 {
@@ -527,19 +548,8 @@ void Ipv4AddrFormat(const char *hexText, char *out)
 // ^DHCP: <ip>,<netmask>,<gateway>,<dhcp server>,<dns1>[,<dns2>]   each 8 hexadecimal digits
 int32_t GetIpv4Address(int32_t cid, char **address, char **dnses)
 {
-    if (address == nullptr || dnses == nullptr) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "Input param is NULL");
-        return 0;
-    }
-    *address = nullptr;
-    *dnses = nullptr;
-    char command[32];
-    snprintf(command, sizeof(command), "AT^DHCP=%d", cid);
-    AtResponsePtr resp = QueryLines(command, "^DHCP:", __func__);
-    if (resp == nullptr || resp->intermediates == nullptr) {
-        if (resp != nullptr) {
-            ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d cmd return errno: %d", __func__, GetOstrelModemId(), 0);
-        }
+    AtResponsePtr resp = QueryAddressLine("AT^DHCP", cid, "^DHCP:", address, dnses, __func__);
+    if (resp == nullptr) {
         return 0;
     }
     char *cursor = resp->intermediates->line;
@@ -588,19 +598,8 @@ int32_t GetIpv4Address(int32_t cid, char **address, char **dnses)
 // ^DHCPV6: <ip>,<netmask>,<gateway>,<dhcp server>,<dns1>[,<dns2>]   IPv6 text
 int32_t GetIpv6Address(int32_t cid, char **address, char **dnses)
 {
-    if (address == nullptr || dnses == nullptr) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "Input param is NULL");
-        return 0;
-    }
-    *address = nullptr;
-    *dnses = nullptr;
-    char command[32];
-    snprintf(command, sizeof(command), "AT^DHCPV6=%d", cid);
-    AtResponsePtr resp = QueryLines(command, "^DHCPV6:", __func__);
-    if (resp == nullptr || resp->intermediates == nullptr) {
-        if (resp != nullptr) {
-            ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d cmd return errno: %d", __func__, GetOstrelModemId(), 0);
-        }
+    AtResponsePtr resp = QueryAddressLine("AT^DHCPV6", cid, "^DHCPV6:", address, dnses, __func__);
+    if (resp == nullptr) {
         return 0;
     }
     char *cursor = resp->intermediates->line;

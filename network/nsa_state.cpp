@@ -1,6 +1,6 @@
 // NSA/EN-DC state: the EN-DC control switch read at start-up, the ^LENDC
 // information and the per-modem NSA state that each data registration
-// computes and the voice registration and other parts read.
+// computes and the voice registration and other code read.
 #include <array>
 #include <atomic>
 #include <charconv>

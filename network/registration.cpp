@@ -2,7 +2,7 @@
 // (requests 20 and 21) and the voice radio technology (108 and 577), built
 // from +CREG, +CGREG, +C5GREG, ^SYSINFOEX and ^PLMN on the command thread of
 // the request. Each reply also records the per-modem registration facts
-// that other parts read.
+// that the signal and data code read.
 #include <cinttypes>
 #include <cstddef>
 #include <cstdio>

@@ -15,6 +15,7 @@
 
 #include "at_engine_testing.h"
 #include "fake_host.h"
+#include "modem_threads.h"
 #include "modem_control.h"
 #include "ril_core.h"
 #include "ril_queue.h"
@@ -26,17 +27,6 @@
 using namespace testkit;
 
 namespace {
-
-// Runs `fn` on a thread that belongs to `modemId`, as the library's own
-// threads do before they touch per-modem state.
-template <typename Fn>
-void OnModemThread(int32_t modemId, Fn fn)
-{
-    std::thread([&] {
-        SetOstrelModemId(modemId);
-        fn();
-    }).join();
-}
 
 void SetRadio(int32_t modemId, VrilRadioState state)
 {

@@ -17,6 +17,7 @@
 
 #include "at_engine_testing.h"
 #include "fake_host.h"
+#include "modem_threads.h"
 #include "modem_control.h"
 #include "modem_init.h"
 #include "modem_init_testing.h"
@@ -106,41 +107,6 @@ std::vector<std::string> Between(const std::vector<std::string> &texts, const st
     }
     auto end = std::find(begin, texts.end(), last);
     return std::vector<std::string>(begin, end == texts.end() ? end : end + 1);
-}
-
-// Runs `fn` on a thread that belongs to `modemId`, as the library's own threads do.
-template <typename Fn>
-void OnModemThread(int32_t modemId, Fn fn)
-{
-    std::thread([&] {
-        SetOstrelModemId(modemId);
-        fn();
-    }).join();
-}
-
-struct Job {
-    std::function<void()> fn;
-    std::promise<void> done;
-};
-
-void RunJob(void *param)
-{
-    auto *job = static_cast<Job *>(param);
-    job->fn();
-    job->done.set_value();
-}
-
-// Runs `fn` as a timed callback on the command thread of (modem, channel).
-bool OnCommandThread(int32_t modemId, int32_t channel, std::function<void()> fn)
-{
-    auto *job = new Job { std::move(fn), {} };
-    auto future = job->done.get_future();
-    OnModemThread(modemId, [&] { RequestAsyncTimedCallback(RunJob, job, nullptr, channel); });
-    if (future.wait_for(kSafetyDeadline) != std::future_status::ready) {
-        return false; // the job may still run: it is left behind
-    }
-    delete job;
-    return true;
 }
 
 void WriteFile(const std::string &path, const std::string &bytes)

@@ -21,6 +21,7 @@
 #include "at_engine_testing.h"
 #include "data_services.h"
 #include "fake_host.h"
+#include "modem_threads.h"
 #include "modem_control.h"
 #include "netns.h"
 #include "ril_core.h"
@@ -89,38 +90,6 @@ std::string Described(const Expect &e)
 }
 
 // Runs fn on a command thread of the modem, in order with its requests.
-struct Job {
-    std::function<void()> fn;
-    std::promise<void> done;
-};
-
-void RunJob(void *param)
-{
-    auto *job = static_cast<Job *>(param);
-    job->fn();
-    job->done.set_value();
-}
-
-template <typename Fn>
-void OnModemThread(int32_t modemId, Fn fn)
-{
-    std::thread([&] {
-        SetOstrelModemId(modemId);
-        fn();
-    }).join();
-}
-
-::testing::AssertionResult OnCommandThread(int32_t modemId, int32_t channel, std::function<void()> fn)
-{
-    Job job { std::move(fn), {} };
-    auto done = job.done.get_future();
-    OnModemThread(modemId, [&] { RequestAsyncTimedCallback(RunJob, &job, nullptr, channel); });
-    if (done.wait_for(kSafetyDeadline) != std::future_status::ready) {
-        return ::testing::AssertionFailure() << "the command thread never ran the job";
-    }
-    return ::testing::AssertionSuccess();
-}
-
 const char *const kDhcp = "^DHCP: 0100000A,00FFFFFF,0100000A,0100000A,0101A8C0,0201A8C0";
 const char *const kDhcpV6 = "^DHCPV6: 2001:db8::1,ffff:ffff:ffff:ffff::,fe80::1,fe80::1,2001:db8::53,2001:db8::54";
 const char *const kRmnet0Gateway = "fe80::9791:0898:2920:c853";

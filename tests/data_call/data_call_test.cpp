@@ -20,6 +20,7 @@
 #include "data_services.h"
 #include "data_testing.h"
 #include "fake_host.h"
+#include "modem_threads.h"
 #include "modem_control.h"
 #include "netns.h"
 #include "ril_core.h"
@@ -99,39 +100,7 @@ struct SetupRequest {
     size_t Length() const { return texts.size() * sizeof(char *); }
 };
 
-struct Job {
-    std::function<void()> fn;
-    std::promise<void> done;
-};
-
-void RunJob(void *param)
-{
-    auto *job = static_cast<Job *>(param);
-    job->fn();
-    job->done.set_value();
-}
-
-template <typename Fn>
-void OnModemThread(int32_t modemId, Fn fn)
-{
-    std::thread([&] {
-        SetOstrelModemId(modemId);
-        fn();
-    }).join();
-}
-
 // Runs fn on a command thread of modem 0, in order with its requests and events.
-::testing::AssertionResult OnCommandThread(int32_t channel, std::function<void()> fn)
-{
-    Job job { std::move(fn), {} };
-    auto done = job.done.get_future();
-    OnModemThread(0, [&] { RequestAsyncTimedCallback(RunJob, &job, nullptr, channel); });
-    if (done.wait_for(kSafetyDeadline) != std::future_status::ready) {
-        return ::testing::AssertionFailure() << "the command thread never ran the job";
-    }
-    return ::testing::AssertionSuccess();
-}
-
 const char *const kDhcp = "^DHCP: 0100000A,00FFFFFF,0100000A,0100000A,0101A8C0,0201A8C0";
 const char *const kDhcpV6 = "^DHCPV6: 2001:db8::1,ffff:ffff:ffff:ffff::,fe80::1,fe80::1,2001:db8::53,2001:db8::54";
 const char *const kIpRecord = "status=0 retry=0 cid=1 active=1 type=IP if=rmnet0 addr=10.0.0.1 "
@@ -176,7 +145,7 @@ protected:
         void *token = Setup(std::move(request));
         EXPECT_TRUE(modem_->WaitCommand(dialUp, 0, 0, from)) << dialUp;
         // The request holds the slot once the handler's mutex is free again.
-        EXPECT_TRUE(OnCommandThread(0, [] {}));
+        EXPECT_TRUE(OnCommandThread(0, 0, [] {}));
         return token;
     }
     void *Deactivate(const char *cid)
@@ -187,7 +156,7 @@ protected:
     PdpContext Slot(int32_t index)
     {
         PdpContext copy {};
-        EXPECT_TRUE(OnCommandThread(0, [&] {
+        EXPECT_TRUE(OnCommandThread(0, 0, [&] {
             PdpMutexGuard lock(0);
             copy = GetPdpContextTbl()[index];
         }));
@@ -342,7 +311,7 @@ TEST_F(DataCall, Ipv4v6WithFailedIpv4IsAnsweredWithIpv6)
     void *token = Dial(SetupRequest("cmnet", "IPV4V6"), "AT^NDISDUP=1,1,\"cmnet\"");
     modem_->Inject(0, 0, "^DEND: 1,307,\"IPV4\"");
     ASSERT_TRUE(host_->Log().WaitLog("OnDataDisconnEvent start cid = 1"));
-    EXPECT_TRUE(OnCommandThread(0, [] {}));
+    EXPECT_TRUE(OnCommandThread(0, 0, [] {}));
     EXPECT_EQ(Slot(0).state, PDP_STATE_V4_FAIL_WAIT_V6);
     EXPECT_FALSE(host_->FindCompletion(token));
     EXPECT_FALSE(HasZqdEvent(302, 307));
@@ -353,7 +322,7 @@ TEST_F(DataCall, Ipv4v6WithFailedIpv4IsAnsweredWithIpv6)
     ASSERT_EQ(done->decoded.size(), 1u);
     EXPECT_EQ(done->decoded[0].rfind("status=0 retry=0 cid=1 active=1 type=IPV6 if=rmnet0 addr=2001:db8::1", 0), 0u)
         << done->decoded[0];
-    EXPECT_TRUE(OnCommandThread(0, [] {}));
+    EXPECT_TRUE(OnCommandThread(0, 0, [] {}));
     EXPECT_EQ(Slot(0).state, PDP_STATE_CONNECTED);
     EXPECT_TRUE(HasZqdEvent(302, 307));
 }
@@ -412,11 +381,11 @@ TEST_F(DataCall, DeactivationEndsOnDend)
     size_t from = modem_->CommandCount();
     void *deactivate = Deactivate("1");
     ASSERT_TRUE(modem_->WaitCommand("AT^NDISDUP=1,0", 0, 0, from));
-    EXPECT_TRUE(OnCommandThread(0, [] {}));
+    EXPECT_TRUE(OnCommandThread(0, 0, [] {}));
     EXPECT_EQ(Slot(0).state, PDP_STATE_DEACTIVATING);
     // A second deactivation waits for the same end.
     void *second = Deactivate("1");
-    EXPECT_TRUE(OnCommandThread(0, [] {}));
+    EXPECT_TRUE(OnCommandThread(0, 0, [] {}));
     EXPECT_FALSE(host_->FindCompletion(second));
     modem_->Inject(0, 0, "^DEND: 1,36,\"IP\"");
     auto done = host_->WaitCompletion(deactivate);
@@ -531,7 +500,7 @@ TEST_F(DataCall, TwoRequestsShareOneCall)
     size_t from = modem_->CommandCount();
     void *first = Dial(SetupRequest("cmnet", "IP"), "AT^NDISDUP=1,1,\"cmnet\"");
     void *second = Setup(SetupRequest("cmnet", "IP"));
-    EXPECT_TRUE(OnCommandThread(0, [] {}));
+    EXPECT_TRUE(OnCommandThread(0, 0, [] {}));
     EXPECT_FALSE(host_->FindCompletion(second));
     auto third = host_->WaitCompletion(Setup(SetupRequest("cmnet", "IP")));
     ASSERT_TRUE(third);
@@ -671,7 +640,7 @@ TEST_F(DataCall, SetupTimeoutWaitsOnlyForTheRetriedSlot)
         };
     };
     // A retry on slot 1 does not hold back the call on slot 0.
-    ASSERT_TRUE(OnCommandThread(0, retryOn(1)));
+    ASSERT_TRUE(OnCommandThread(0, 0, retryOn(1)));
     SetDataCallTimeoutsForTest(0, -1);
     auto failed = host_->WaitCompletion(Setup(SetupRequest("cmnet", "IP")));
     ASSERT_TRUE(failed);
@@ -679,13 +648,13 @@ TEST_F(DataCall, SetupTimeoutWaitsOnlyForTheRetriedSlot)
     ASSERT_EQ(failed->decoded.size(), 1u);
     EXPECT_EQ(failed->decoded[0].rfind("status=4097 retry=-1 cid=1", 0), 0u) << failed->decoded[0];
     // A retry on slot 0 keeps its call waiting past the timeout.
-    ASSERT_TRUE(OnCommandThread(0, retryOn(0)));
+    ASSERT_TRUE(OnCommandThread(0, 0, retryOn(0)));
     void *token = Dial(SetupRequest("cmnet", "IP"), "AT^NDISDUP=1,1,\"cmnet\"");
     EXPECT_TRUE(host_->Log().WaitLog("R_D_R is doing, ignore the timeout proc"));
     EXPECT_TRUE(host_->WaitTimersIdle());
     EXPECT_FALSE(host_->FindCompletion(token));
     EXPECT_EQ(Slot(0).state, PDP_STATE_ACTIVATING);
-    ASSERT_TRUE(OnCommandThread(0, retryOn(-1)));
+    ASSERT_TRUE(OnCommandThread(0, 0, retryOn(-1)));
     modem_->Inject(0, 0, "^DEND: 1,36,\"IP\"");
     auto ended = host_->WaitCompletion(token);
     ASSERT_TRUE(ended);
@@ -721,7 +690,7 @@ TEST_F(DataCall, StaleIpv4CleanUpLeavesTheNextCallAlone)
     EXPECT_EQ(failed->error, VRIL_E_GENERIC_FAILURE);
     ASSERT_TRUE(modem_->WaitCommand("AT^NDISDUP=1,1,\"cmnet\"", 0, 0, from));
     EXPECT_TRUE(host_->Log().WaitLog("no longer on slot"));
-    EXPECT_TRUE(OnCommandThread(0, [] {}));
+    EXPECT_TRUE(OnCommandThread(0, 0, [] {}));
     auto commands = CommandsFrom(from);
     EXPECT_EQ(std::find(commands.begin(), commands.end(), "AT^NDISDUP=1,0"), commands.end());
     PdpContext slot = Slot(0);
@@ -916,7 +885,7 @@ TEST_F(DataCall, Ipv6WithoutAddressFailsTheSetup)
     ASSERT_TRUE(done);
     EXPECT_EQ(done->error, VRIL_E_GENERIC_FAILURE);
     ASSERT_TRUE(modem_->WaitCommand("AT^NDISDUP=1,0", 0, 0, from));
-    EXPECT_TRUE(OnCommandThread(0, [] {}));
+    EXPECT_TRUE(OnCommandThread(0, 0, [] {}));
     EXPECT_EQ(Slot(0).cid, 0);
 }
 
@@ -931,7 +900,7 @@ TEST_F(DataCall, Ipv4v6WithoutIpv6AddressStaysIpv4)
     ASSERT_TRUE(host_->WaitCompletion(token));
     modem_->Inject(0, 0, "^DCONN: 1,\"IPV6\"");
     EXPECT_TRUE(host_->Log().WaitLog("no IPv6 address"));
-    EXPECT_TRUE(OnCommandThread(0, [] {}));
+    EXPECT_TRUE(OnCommandThread(0, 0, [] {}));
     PdpContext slot = Slot(0);
     EXPECT_EQ(slot.state, PDP_STATE_CONNECTED);
     EXPECT_EQ(slot.cid, 1);

@@ -28,24 +28,9 @@ RadioBench::RadioBench(ModemOptions options)
     });
 }
 
-namespace {
-
-// The callback owns the promise: a flush that outlives its test stays harmless.
-void FlushCallback(void *param)
-{
-    auto *done = static_cast<std::promise<void> *>(param);
-    done->set_value();
-    delete done;
-}
-
-} // namespace
-
 void RadioBench::FlushChannel(int32_t modemId, int32_t channel)
 {
-    auto *promise = new std::promise<void>();
-    std::future<void> done = promise->get_future();
-    OnModemThread(modemId, [&] { RequestAsyncTimedCallback(FlushCallback, promise, nullptr, channel); });
-    ASSERT_EQ(done.wait_for(testkit::kSafetyDeadline), std::future_status::ready)
+    ASSERT_TRUE(testkit::OnCommandThread(modemId, channel, [] {}))
         << "m" << modemId << " c" << channel << " never ran its queue";
 }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "fake_host.h"
+#include "modem_threads.h"
 #include "modem_control.h"
 #include "platform_parameter.h"
 #include "ril_core.h"
@@ -33,15 +34,7 @@ using testkit::FakeHost;
 using testkit::ModemOptions;
 using testkit::ScriptedModem;
 
-// Runs `fn` on a thread of `modemId`, as the library's own threads run.
-template <typename Fn>
-void OnModemThread(int32_t modemId, Fn fn)
-{
-    std::thread([&] {
-        SetOstrelModemId(modemId);
-        fn();
-    }).join();
-}
+using testkit::OnModemThread;
 
 inline void SetRadio(int32_t modemId, VrilRadioState state)
 {

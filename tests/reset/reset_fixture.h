@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "at_channel.h"
+#include "modem_threads.h"
 #include "fake_host.h"
 #include "modem_control.h"
 #include "ril_core.h"
@@ -37,15 +38,7 @@ inline constexpr const char *kHifiResetDevice = "/dev/hifi_reset0";
 inline constexpr const char *kPowerNode = "/sys/devices/platform/modem_power/state";
 inline constexpr const char *kModemStatusNode = "/proc/modemstatus";
 
-// Runs fn on a thread of modemId, as the library's own threads run.
-template <typename Fn>
-void OnModemThread(int32_t modemId, Fn fn)
-{
-    std::thread([&] {
-        SetOstrelModemId(modemId);
-        fn();
-    }).join();
-}
+using testkit::OnModemThread;
 
 inline void SetRadio(int32_t modemId, VrilRadioState state)
 {

@@ -14,6 +14,7 @@
 
 #include "card_status.h"
 #include "ext_services.h"
+#include "modem_threads.h"
 #include "radio_bench.h"
 #include "sim_services.h"
 #include "sim_testing.h"
@@ -23,26 +24,10 @@ using namespace radio_test;
 
 namespace {
 
-struct ChannelJob {
-    std::function<void()> fn;
-    std::promise<void> done;
-};
-
-void RunChannelJob(void *param)
-{
-    auto *job = static_cast<ChannelJob *>(param);
-    job->fn();
-    job->done.set_value();
-    delete job;
-}
-
 // Runs `fn` on a command thread of the modem, where AT commands may be sent.
 void OnChannel(int32_t modemId, int32_t channel, std::function<void()> fn)
 {
-    auto *job = new ChannelJob { std::move(fn), {} };
-    std::future<void> done = job->done.get_future();
-    OnModemThread(modemId, [&] { RequestAsyncTimedCallback(RunChannelJob, job, nullptr, channel); });
-    ASSERT_EQ(done.wait_for(testkit::kSafetyDeadline), std::future_status::ready);
+    ASSERT_TRUE(testkit::OnCommandThread(modemId, channel, std::move(fn)));
 }
 
 // The modem answers "AT+CPIN?" and "AT^CPIN?" with whatever the test set

@@ -565,8 +565,8 @@ TEST(SmsIncoming, NewMessageOnSimReportsOnlySimStorageCountedFromOne)
 
 // ---- truncated answers ------------------------------------------------------
 
-// Every cut of a good line: one completion, a clean refusal or the part that
-// was read, never more than the line held.
+// Every cut of a good line: one completion, a clean refusal or the fields
+// that were there, never more than the line held.
 TEST(SmsTruncation, EveryCutOfTheAnswerLinesIsReadCleanly)
 {
     SmsBench bench;
