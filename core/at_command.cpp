@@ -549,6 +549,20 @@ int32_t SendAtCommand(const char *command, AtResponse **out)
     return AtSendCommandFull(command, NO_RESULT, nullptr, nullptr, out);
 }
 
+int32_t SendAtCommandExpectOk(const char *caller, const char *command)
+{
+    AtResponse *answer = nullptr;
+    int32_t ret = SendAtCommand(command, &answer);
+    AtResponsePtr guard(answer);
+    if (ret == 0 && answer != nullptr && answer->success != 0) {
+        return 0;
+    }
+    if (caller != nullptr) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d, cmd return errno: %d", caller, GetOstrelModemId(), ret);
+    }
+    return ret != 0 ? ret : -1;
+}
+
 int32_t SendNumericAtCommand(const char *command, AtResponse **out)
 {
     return SendExpectingLine(command, NUMERIC, nullptr, nullptr, out);

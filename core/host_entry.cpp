@@ -4,8 +4,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <span>
+#include <vector>
 #include <pthread.h>
 
 #include "at_channel.h"
@@ -490,3 +493,24 @@ __attribute__((visibility("default"))) const VrilCallbacks *RilInitVed(const Vri
 }
 
 } // extern "C"
+
+void ReportZqdRecord(int32_t kind, std::span<const int32_t> words, size_t recordWords)
+{
+    if (recordWords == 0) {
+        return;
+    }
+    std::vector<int32_t> record(recordWords, 0);
+    record[0] = kind;
+    size_t n = std::min(words.size(), recordWords - 1);
+    std::copy_n(words.begin(), n, record.begin() + 1);
+    ReportZqdEvent(record.data(), record.size() * sizeof(int32_t));
+}
+
+void ReportZqdCountedRecord(int32_t kind, std::span<const int32_t> words)
+{
+    std::array<int32_t, ZQD_EVENT_WORDS - 1> body {};
+    body[0] = static_cast<int32_t>(words.size());
+    size_t n = std::min(words.size(), body.size() - 1);
+    std::copy_n(words.begin(), n, body.begin() + 1);
+    ReportZqdRecord(kind, body);
+}

@@ -45,12 +45,6 @@ inline void Log(int32_t level, const char *func, const char *text)
     ADP_LogPrint(level, TAG_RIL, "[%s] m%d %s", func, GetOstrelModemId(), text);
 }
 
-struct FreeDeleter {
-    void operator()(void *p) const { free(p); }
-};
-template <typename T>
-using MallocPtr = std::unique_ptr<T, FreeDeleter>;
-
 } // namespace booster_wire
 
 #endif

@@ -170,6 +170,14 @@ int32_t AtSendCommandFull(const char *command, int32_t type, const char *prefix,
 int32_t AtSendCommandFullNolock(const char *command, int32_t type, const char *prefix, const char *pdu,
     AtResponse **out);
 
+/*
+ * Sends a command without answer lines and keeps no answer: 0 only when the
+ * modem answered a success final line; the negative send result, or -1
+ * after an error final line. With a caller name, a failure is logged as
+ * "[<caller>] m<modem>, cmd return errno: <result>"; NULL logs nothing.
+ */
+int32_t SendAtCommandExpectOk(const char *caller, const char *command);
+
 void FreeAtResponse(AtResponse *response);
 /* The number of a "+CME ERROR:" (resp. "+CMS ERROR:") final line; 0 on success, -1 otherwise. */
 int32_t GetAtCmeError(const AtResponse *response);

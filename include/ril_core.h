@@ -70,6 +70,54 @@ void ReportZqdEvent(const void *record, size_t size);
 
 #ifdef __cplusplus
 }
+
+#include <cstdlib>
+#include <initializer_list>
+#include <memory>
+#include <span>
+
+/*
+ * The one builder of fault records: the kind, then the words, then zeros,
+ * `recordWords` words in all (ZQD_EVENT_WORDS, 88 bytes, unless the kind
+ * fixes another size). Words beyond the record are dropped.
+ */
+void ReportZqdRecord(int32_t kind, std::span<const int32_t> words, size_t recordWords = ZQD_EVENT_WORDS);
+inline void ReportZqdRecord(int32_t kind, std::initializer_list<int32_t> words,
+    size_t recordWords = ZQD_EVENT_WORDS)
+{
+    ReportZqdRecord(kind, std::span<const int32_t>(words.begin(), words.size()), recordWords);
+}
+/* The same for the kinds whose first body word is the number of words after it. */
+void ReportZqdCountedRecord(int32_t kind, std::span<const int32_t> words);
+inline void ReportZqdCountedRecord(int32_t kind, std::initializer_list<int32_t> words)
+{
+    ReportZqdCountedRecord(kind, std::span<const int32_t>(words.begin(), words.size()));
+}
+
+/*
+ * Holds one of the host's shared records (LockState/UnlockState) for a
+ * scope: every access to a host record is bracketed by its lock, also on
+ * failure paths.
+ */
+class HostRecordLock {
+public:
+    explicit HostRecordLock(int32_t type) : type_(type) { GetRilEnvEx()->LockState(type_); }
+    ~HostRecordLock() { GetRilEnvEx()->UnlockState(type_); }
+    HostRecordLock(const HostRecordLock &) = delete;
+    HostRecordLock &operator=(const HostRecordLock &) = delete;
+    void *Get() const { return GetRilEnvEx()->GetState(type_); }
+    void Store(const void *record) const { GetRilEnvEx()->StoreState(type_, record); }
+
+private:
+    int32_t type_;
+};
+
+/* Releases malloc'd memory (strdup, malloc) held by a unique_ptr. */
+struct FreeDeleter {
+    void operator()(void *p) const { std::free(p); }
+};
+template <typename T>
+using MallocPtr = std::unique_ptr<T, FreeDeleter>;
 #endif
 
 #endif

@@ -65,10 +65,6 @@ void SetModemReady(int32_t modemId)
     state.cond.notify_all();
 }
 
-struct FreeDeleter {
-    void operator()(char *p) const { free(p); }
-};
-
 } // namespace
 
 extern "C" {

@@ -39,20 +39,6 @@ int32_t ReadResetFlag(int32_t modemId)
     return g_resetFlag[modemId];
 }
 
-// Every access to a host record is bracketed by its lock, also on failure paths.
-class HostRecordLock {
-public:
-    explicit HostRecordLock(int32_t type) : type_(type) { GetRilEnvEx()->LockState(type_); }
-    ~HostRecordLock() { GetRilEnvEx()->UnlockState(type_); }
-    HostRecordLock(const HostRecordLock &) = delete;
-    HostRecordLock &operator=(const HostRecordLock &) = delete;
-    void *Get() const { return GetRilEnvEx()->GetState(type_); }
-    void Store(const void *record) const { GetRilEnvEx()->StoreState(type_, record); }
-
-private:
-    int32_t type_;
-};
-
 // The audio-DSP commands go to a channel that requests rarely keep busy.
 int32_t HifiChannel()
 {

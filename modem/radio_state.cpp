@@ -30,19 +30,6 @@ std::array<std::atomic<int32_t>, MODEM_MAX> g_radioState { VRIL_RADIO_STATE_UNAV
 std::array<std::mutex, MODEM_MAX> g_radioStateMutex;
 std::array<std::atomic<int32_t>, MODEM_MAX> g_simReady {};
 
-// Every access to a host record is bracketed by its lock, also on failure paths.
-class HostRecordLock {
-public:
-    explicit HostRecordLock(int32_t type) : type_(type) { GetRilEnvEx()->LockState(type_); }
-    ~HostRecordLock() { GetRilEnvEx()->UnlockState(type_); }
-    HostRecordLock(const HostRecordLock &) = delete;
-    HostRecordLock &operator=(const HostRecordLock &) = delete;
-    void *Get() const { return GetRilEnvEx()->GetState(type_); }
-
-private:
-    int32_t type_;
-};
-
 bool PropertyEquals(const char *key, const char *defaultValue, const char *expected)
 {
     char value[PROPERTY_VALUE_MAX] = {0};

@@ -29,10 +29,6 @@ constexpr int32_t ZQD_CARD_EVENT_SECOND_SIM = 5;
 
 enum class SimstParse { OK, NO_COPY, NO_START, NO_STATE };
 
-struct FreeDeleter {
-    void operator()(char *p) const { free(p); }
-};
-
 // ^SIMST: <state>[,<second>]   only the state is read here
 SimstParse ParseSimstState(const char *line, int32_t &state)
 {
