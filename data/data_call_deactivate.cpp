@@ -102,7 +102,7 @@ void RequestDeactivateDataCall(const void *data, size_t dataLen, void *token)
     }
     char command[32];
     snprintf(command, sizeof(command), "AT^NDISDUP=%d,0", cid);
-    bool sent = SendDataAtOk("RequestDeactivateDataCallEnhance", command);
+    bool sent = SendAtCommandExpectOk("RequestDeactivateDataCallEnhance", command) == 0;
     // A setup still waiting on the slot ends here: its requests learn it
     // failed before the slot changes hands.
     if (slot->state >= PDP_STATE_ACTIVATING && slot->state <= PDP_STATE_V6_FAIL_WAIT_V4 &&
@@ -123,7 +123,8 @@ void RequestDeactivateDataCall(const void *data, size_t dataLen, void *token)
     int32_t tokenWord = PdpTokenId(token);
     ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] RequestDeactivateDataCallEnhance: set timeout for request [%u]",
         __func__, TokenLogId(tokenWord));
-    ScheduleTokenTimer(DeactivateDataCallTimeout, tokenWord, DeactivateTimeoutDelay(), 0);
+    struct timeval delay = DeactivateTimeoutDelay();
+    ScheduleTokenTimer(DeactivateDataCallTimeout, tokenWord, &delay, 0);
 }
 
 void RequestDeactivateDataCallPreproc(const void *data, size_t dataLen, void *token)

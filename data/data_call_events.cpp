@@ -21,7 +21,6 @@
 namespace {
 
 constexpr const char *DEND_CAUSE_KEY = "persist.vendor.ril.data.cure.cur_dend_cause";
-constexpr const char *NO_IPV6_ADDRESS = "0:0:0:0:0:0:0:0";
 constexpr uint16_t BEARER_BOOSTER_MODULE = 100;
 constexpr int32_t BEARER_BOOSTER_LEN = 12;
 constexpr int32_t CGCONTRDP_SKIPPED_FIELDS = 16;

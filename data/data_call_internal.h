@@ -1,11 +1,15 @@
-// Shared between the setup, the connect and disconnect events and the
-// deactivation of data calls; not part of the library's interface.
+// Shared between the files of the packet data service (the setup, the
+// connect and disconnect events, the deactivation, the data call list, the
+// interfaces and the TCP-reset link); not part of the library's interface.
 #ifndef OSTREL_DATA_CALL_INTERNAL_H
 #define OSTREL_DATA_CALL_INTERNAL_H
 
 #include <sys/time.h>
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "data_services.h"
 #include "ril_queue.h"
@@ -30,10 +34,23 @@ struct Ipv4CleanUp {
     int32_t tokenId;
 };
 
-// The intervals the timers run with (the test knobs of data_testing.h may
-// shorten them).
-const struct timeval *SetupTimeoutDelay();
-const struct timeval *DeactivateTimeoutDelay();
+// What a call without an IPv6 address or name server reports for them.
+inline constexpr const char *NO_IPV6_ADDRESS = "0:0:0:0:0:0:0:0";
+inline constexpr const char *NO_IPV6_DNSES = "0:0:0:0:0:0:0:0 0:0:0:0:0:0:0:0";
+
+// States 2, 3 and 9: at least one family of the call is up.
+bool IsUpState(int32_t state);
+
+// A parameter's text, or defaultValue when it is not set.
+std::string ReadParam(const char *key, const char *defaultValue);
+
+// The timers' intervals in milliseconds, -1 for the product's 160 and 85
+// seconds; only the test knobs of data_testing.h set them.
+extern std::atomic<int64_t> g_setupTimeoutMs;
+extern std::atomic<int64_t> g_deactivateTimeoutMs;
+// The intervals the timers run with.
+struct timeval SetupTimeoutDelay();
+struct timeval DeactivateTimeoutDelay();
 
 // The IMS cid the intercept handed out last on the calling modem, -1 none.
 int32_t GetInterceptedImsCid();
@@ -56,8 +73,22 @@ bool TakeTimerTokenWord(void *tokenIdCopy, int32_t &tokenWord);
 // The slot a request's timer fires for (the caller holds the PDP mutex);
 // -1, logged under the caller's name and label, when no slot has it now.
 int32_t FindTimedOutSlot(const char *caller, const char *label, int32_t tokenWord);
-// Sends one command of the data service; true only on an OK final line,
-// a failure logged under the caller's name.
-bool SendDataAtOk(const char *caller, const char *command);
+
+// The TCP-reset link: what the kernel module reads, in host byte order.
+constexpr size_t TCP_IFNAME_LEN = 16;
+struct TcpNetlinkMsg {
+    uint32_t length;
+    uint16_t type;
+    uint16_t flags;
+    uint32_t sequence;
+    uint32_t sender;
+    char ifName[TCP_IFNAME_LEN];
+};
+static_assert(sizeof(TcpNetlinkMsg) == 32, "the kernel module reads 32 bytes");
+// Type 0 registers, 1 resets the connections of ifName (NULL: none).
+TcpNetlinkMsg MakeTcpNetlinkMsg(uint16_t type, const char *ifName);
+// The link's socket (-1 none) and whether the module took the registration.
+extern std::atomic<int32_t> g_rilTcpSocket;
+extern std::atomic<uint8_t> g_rilTcpFlag;
 
 #endif

@@ -12,6 +12,7 @@
 
 #include "at_channel.h"
 #include "at_tok.h"
+#include "data_call_internal.h"
 #include "data_services.h"
 #include "modem_control.h"
 #include "ril_core.h"
@@ -66,13 +67,6 @@ bool FormatIpv4Hex(const char *hexText, char *out)
     snprintf(out, IPV4_TEXT_LEN, "%u.%u.%u.%u", value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF,
         (value >> 24) & 0xFF);
     return true;
-}
-
-std::string ReadParam(const char *key, const char *defaultValue)
-{
-    char value[PROPERTY_VALUE_MAX] = {0};
-    property_get(key, value, defaultValue);
-    return value;
 }
 
 // The operator's name servers; "0.0.0.0" counts as none.
@@ -175,11 +169,6 @@ struct SlotView {
     int32_t index;
     PdpContext *slot;
 };
-
-bool IsUpState(int32_t state)
-{
-    return state == PDP_STATE_V4_UP_WAIT_V6 || state == PDP_STATE_V6_UP_WAIT_V4 || state == PDP_STATE_CONNECTED;
-}
 
 DataCallRecord *FindRecord(std::vector<DataCallRecord> &records, int32_t cid, bool upOnly)
 {
@@ -436,100 +425,6 @@ char *TextOf(const std::string &text)
 }
 
 } // namespace
-
-DataCallRecord DataCallFailureTemplate(void)
-{
-    DataCallRecord record;
-    record.retryTime = -1;
-    return record;
-}
-
-DataCallRecord DataCallSuccessTemplate(void)
-{
-    return DataCallRecord {};
-}
-
-DataCallResponse DataCallView(const DataCallRecord &record)
-{
-    DataCallResponse response {};
-    response.status = record.status;
-    response.retryTime = record.retryTime;
-    response.cid = record.cid;
-    response.active = record.active;
-    response.type = TextOf(record.type);
-    response.ifName = TextOf(record.ifName);
-    response.addresses = TextOf(record.addresses);
-    response.dnses = TextOf(record.dnses);
-    response.gateways = TextOf(record.gateways);
-    response.pcscf = g_emptyText;
-    response.mtu = record.mtu;
-    response.ipv6Mtu = record.ipv6Mtu;
-    response.reservedText1 = g_emptyText;
-    response.reservedText2 = g_emptyText;
-    response.reservedText3 = g_emptyText;
-    response.reservedValue = 0;
-    response.reservedText4 = g_emptyText;
-    response.reservedText5 = g_emptyText;
-    return response;
-}
-
-DataCallListResult BuildDataCallList(const DataCallFailInfo *failInfo, std::vector<DataCallRecord> &records,
-    bool &changed)
-{
-    records.clear();
-    changed = false;
-    AtResponsePtr cgact = QueryLines("AT+CGACT?", "+CGACT:", "InitRilDataCallResponseList");
-    if (cgact == nullptr) {
-        return DataCallListResult::QUERY_FAILED;
-    }
-    int32_t count = 0;
-    for (AtLine *line = cgact->intermediates; line != nullptr; line = line->next) {
-        ++count;
-    }
-    ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] count=%d", "InitRilDataCallResponseList", count);
-    if (count == 0) {
-        int32_t connected = CountConnectedSlots();
-        ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] count = %d", "InitRilDataCallResponseList", connected);
-        if (connected == 0) {
-            ResetAllPdpContext();
-            ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "All PDP states got from Modem are deactive ,ResetAllPdpContext");
-        }
-        return DataCallListResult::EMPTY;
-    }
-    if (IsMallocSizeExceed(static_cast<size_t>(count) * sizeof(DataCallResponse))) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "responseList malloc fail");
-        return DataCallListResult::BAD_ANSWER;
-    }
-    DataCallListResult result = ReadCgactLines(*cgact, records);
-    if (result != DataCallListResult::OK) {
-        return result;
-    }
-    AtResponsePtr cgdcont = QueryLines("AT+CGDCONT?", "+CGDCONT:", "GetDataCallList");
-    if (cgdcont == nullptr) {
-        return DataCallListResult::QUERY_FAILED;
-    }
-    result = UpdateResponseList(*cgdcont, failInfo, records);
-    if (result != DataCallListResult::OK) {
-        return result;
-    }
-    return UpdateResponseData(records, changed);
-}
-
-void SendResponseInGetDataCallList(void *token, const std::vector<DataCallRecord> &records, bool report)
-{
-    std::vector<DataCallResponse> list;
-    list.reserve(records.size());
-    for (const auto &record : records) {
-        list.push_back(DataCallView(record));
-    }
-    const void *data = list.empty() ? nullptr : list.data();
-    size_t length = list.size() * sizeof(DataCallResponse);
-    if (token != nullptr) {
-        CompleteRequest(token, VRIL_E_SUCCESS, data, length);
-    } else if (report) {
-        ReportUnsolicited(VRIL_UNSOL_DATA_CALL_LIST_CHANGED, data, length);
-    }
-}
 
 extern "C" {
 
@@ -792,3 +687,104 @@ void OnDataCallListChangedEvent(void *param)
 }
 
 } // extern "C"
+
+DataCallRecord DataCallFailureTemplate(void)
+{
+    DataCallRecord record;
+    record.retryTime = -1;
+    return record;
+}
+
+DataCallRecord DataCallSuccessTemplate(void)
+{
+    return DataCallRecord {};
+}
+
+DataCallResponse DataCallView(const DataCallRecord &record)
+{
+    DataCallResponse response {};
+    response.status = record.status;
+    response.retryTime = record.retryTime;
+    response.cid = record.cid;
+    response.active = record.active;
+    response.type = TextOf(record.type);
+    response.ifName = TextOf(record.ifName);
+    response.addresses = TextOf(record.addresses);
+    response.dnses = TextOf(record.dnses);
+    response.gateways = TextOf(record.gateways);
+    response.pcscf = g_emptyText;
+    response.mtu = record.mtu;
+    response.ipv6Mtu = record.ipv6Mtu;
+    response.reservedText1 = g_emptyText;
+    response.reservedText2 = g_emptyText;
+    response.reservedText3 = g_emptyText;
+    response.reservedValue = 0;
+    response.reservedText4 = g_emptyText;
+    response.reservedText5 = g_emptyText;
+    return response;
+}
+
+DataCallListResult BuildDataCallList(const DataCallFailInfo *failInfo, std::vector<DataCallRecord> &records,
+    bool &changed)
+{
+    records.clear();
+    changed = false;
+    AtResponsePtr cgact = QueryLines("AT+CGACT?", "+CGACT:", "InitRilDataCallResponseList");
+    if (cgact == nullptr) {
+        return DataCallListResult::QUERY_FAILED;
+    }
+    int32_t count = 0;
+    for (AtLine *line = cgact->intermediates; line != nullptr; line = line->next) {
+        ++count;
+    }
+    ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] count=%d", "InitRilDataCallResponseList", count);
+    if (count == 0) {
+        int32_t connected = CountConnectedSlots();
+        ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] count = %d", "InitRilDataCallResponseList", connected);
+        if (connected == 0) {
+            ResetAllPdpContext();
+            ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "All PDP states got from Modem are deactive ,ResetAllPdpContext");
+        }
+        return DataCallListResult::EMPTY;
+    }
+    if (IsMallocSizeExceed(static_cast<size_t>(count) * sizeof(DataCallResponse))) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "responseList malloc fail");
+        return DataCallListResult::BAD_ANSWER;
+    }
+    DataCallListResult result = ReadCgactLines(*cgact, records);
+    if (result != DataCallListResult::OK) {
+        return result;
+    }
+    AtResponsePtr cgdcont = QueryLines("AT+CGDCONT?", "+CGDCONT:", "GetDataCallList");
+    if (cgdcont == nullptr) {
+        return DataCallListResult::QUERY_FAILED;
+    }
+    result = UpdateResponseList(*cgdcont, failInfo, records);
+    if (result != DataCallListResult::OK) {
+        return result;
+    }
+    return UpdateResponseData(records, changed);
+}
+
+void SendResponseInGetDataCallList(void *token, const std::vector<DataCallRecord> &records, bool report)
+{
+    std::vector<DataCallResponse> list;
+    list.reserve(records.size());
+    for (const auto &record : records) {
+        list.push_back(DataCallView(record));
+    }
+    const void *data = list.empty() ? nullptr : list.data();
+    size_t length = list.size() * sizeof(DataCallResponse);
+    if (token != nullptr) {
+        CompleteRequest(token, VRIL_E_SUCCESS, data, length);
+    } else if (report) {
+        ReportUnsolicited(VRIL_UNSOL_DATA_CALL_LIST_CHANGED, data, length);
+    }
+}
+
+std::string ReadParam(const char *key, const char *defaultValue)
+{
+    char value[PROPERTY_VALUE_MAX] = {0};
+    property_get(key, value, defaultValue);
+    return value;
+}

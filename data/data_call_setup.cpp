@@ -20,7 +20,6 @@
 #include "cdma_side.h"
 #include "data_call_internal.h"
 #include "data_services.h"
-#include "data_testing.h"
 #include "modem_capability.h"
 #include "network_services.h"
 #include "ril_core.h"
@@ -29,43 +28,21 @@
 #include "sim_services.h"
 #include "vril_unsol_ids.h"
 
+std::atomic<int64_t> g_setupTimeoutMs { -1 };
+std::atomic<int64_t> g_deactivateTimeoutMs { -1 };
+
 namespace {
 
+// The "AT^CGCONTEX" PDU send count, fixed at start-up.
 constexpr int32_t PDU_SEND_TIMES_MIN = 1;
 constexpr int32_t PDU_SEND_TIMES_MAX = 5;
 constexpr int32_t PDU_NOT_SENT = -1;
 
 std::atomic<int32_t> g_pduSendTimes { PDU_NOT_SENT };
 
-} // namespace
-
-extern "C" {
-
-void InitRilPduSendTimes(void)
-{
-    char value[PROPERTY_VALUE_MAX] = {0};
-    property_get("const.vendor.ril.data.conn.ril_cgcontex_pdu_send_times", value, "0");
-    int32_t times = 0;
-    std::from_chars(value, value + strlen(value), times);
-    bool valid = times >= PDU_SEND_TIMES_MIN && times <= PDU_SEND_TIMES_MAX;
-    g_pduSendTimes.store(valid ? times : PDU_NOT_SENT, std::memory_order_relaxed);
-}
-
-int32_t GetRilPduSendTimes(void)
-{
-    return g_pduSendTimes.load(std::memory_order_relaxed);
-}
-
-} // extern "C"
-
 // Answers to a second request for a PDP that is already up: the request
 // shares the call and receives its addresses as the modem gives them now.
-namespace {
-
 enum : int32_t { EXISTED_IPV4 = 0, EXISTED_IPV6 = 1 };
-
-constexpr const char *NO_IPV6_ADDRESS = "0:0:0:0:0:0:0:0";
-constexpr const char *NO_IPV6_DNSES = "0:0:0:0:0:0:0:0 0:0:0:0:0:0:0:0";
 
 void FillResponseExsiterApn(PdpContext *slot, const char *address, const char *dnses, int32_t ipType)
 {
@@ -108,80 +85,8 @@ void RefuseExistedSetup(PdpContext *slot)
     CompletePdpToken2(slot, VRIL_E_GENERIC_FAILURE, &response, sizeof(response));
 }
 
-} // namespace
-
-extern "C" {
-
-void ResponseExistedIpv4Setup(PdpContext *slot)
-{
-    if (slot == nullptr) {
-        return;
-    }
-    char *address = nullptr;
-    char *dnses = nullptr;
-    if (GetIpv4Address(slot->cid, &address, &dnses) != 1) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "FillIpv4SetupResponse get ipv4 address failed, need goto error");
-        RefuseExistedSetup(slot);
-        return;
-    }
-    FillResponseExsiterApn(slot, address, dnses, EXISTED_IPV4);
-    free(address);
-    free(dnses);
-}
-
-void ResponseExistedIpv6Setup(PdpContext *slot)
-{
-    if (slot == nullptr) {
-        return;
-    }
-    char *address = nullptr;
-    char *dnses = nullptr;
-    if (GetIpv6Address(slot->cid, &address, &dnses) != 1) {
-        FillResponseExsiterApn(slot, NO_IPV6_ADDRESS, NO_IPV6_DNSES, EXISTED_IPV6);
-        return;
-    }
-    FillResponseExsiterApn(slot, address, dnses, EXISTED_IPV6);
-    free(address);
-    free(dnses);
-}
-
-void ResponseExistedIpv4v6Setup(PdpContext *slot)
-{
-    if (slot == nullptr) {
-        return;
-    }
-    if (slot->state == PDP_STATE_V4_UP_WAIT_V6) {
-        ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] Ipv4 is connected", __func__);
-        ResponseExistedIpv4Setup(slot);
-        return;
-    }
-    if (slot->state == PDP_STATE_V6_UP_WAIT_V4) {
-        ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] Ipv6 is connected", __func__);
-        ResponseExistedIpv6Setup(slot);
-        return;
-    }
-    ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] Ipv4v6 is all connected", __func__);
-    ResponseExistedIpv4Setup(slot);
-    // The host learns the call's second family from the list.
-    std::vector<DataCallRecord> records;
-    bool changed = false;
-    DataCallListResult result = BuildDataCallList(nullptr, records, changed);
-    if (result != DataCallListResult::OK && result != DataCallListResult::EMPTY) {
-        return;
-    }
-    for (size_t i = 0; i < records.size(); ++i) {
-        ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] Activate existed Ipv4v6, index is %d, type = %s, cid = %d", __func__,
-            static_cast<int32_t>(i), records[i].type.c_str(), records[i].cid);
-    }
-    SendResponseInGetDataCallList(nullptr, records, true);
-}
-
-} // extern "C"
-
 // The setup request itself: the payload, the single-PDN verdict, the slot
 // and its cid, the modem commands and the 160-second timer.
-namespace {
-
 constexpr int32_t SETUP_MIN_ENTRIES = 11;
 constexpr size_t SETUP_NSSAI_MIN_LEN = 129;
 constexpr size_t SLOT_TEXT_MAX = 100;     // what a slot keeps of the APN and its type
@@ -190,33 +95,31 @@ constexpr size_t NSSAI_MAX = 64;
 constexpr int32_t APN_TYPE_IMS = 64;
 constexpr int32_t PDP_TYPE_MULTI = 1;
 constexpr int32_t PDP_TYPE_SINGLE = 2;
+// A data-connection record: 20, the cause, the APN type, the protocol and
+// the first 17 characters of the APN.
+constexpr int32_t ZQD_DATA_FIRST_WORD = 20;
 constexpr int32_t ZQD_APN_CHARS = 17;
 constexpr int32_t IMS_MTU = 1280;
 constexpr const char *IMS_IF_NAME = "rmnet_ims00";
-constexpr const char *NO_IPV6_DNS_PAIR = "0:0:0:0:0:0:0:0 0:0:0:0:0:0:0:0";
 // The operator's APN whose attach profile keeps the non-roaming protocol.
 constexpr const char *OPERATOR_SINGLE_PDN_APN = "single-pdn.operator.net";
 
 constexpr struct timeval SETUP_TIMEOUT = { 160, 0 };
 constexpr struct timeval DEACTIVATE_TIMEOUT = { 85, 0 };
 
-// Test knobs: milliseconds, or -1 for the product's interval.
-std::atomic<int64_t> g_setupTimeoutMs { -1 };
-std::atomic<int64_t> g_deactivateTimeoutMs { -1 };
-thread_local struct timeval g_delayScratch {};
-
 std::array<std::atomic<int32_t>, MODEM_MAX> g_pdpMultiState {};
 std::array<std::atomic<int32_t>, MODEM_MAX> g_interceptedImsCid { -1, -1, -1 };
 
-const struct timeval *DelayOf(const std::atomic<int64_t> &knob, const struct timeval &product)
+struct timeval DelayOf(const std::atomic<int64_t> &knob, const struct timeval &product)
 {
     int64_t ms = knob.load(std::memory_order_relaxed);
     if (ms < 0) {
-        return &product;
+        return product;
     }
-    g_delayScratch.tv_sec = static_cast<time_t>(ms / 1000);
-    g_delayScratch.tv_usec = static_cast<suseconds_t>((ms % 1000) * 1000);
-    return &g_delayScratch;
+    struct timeval delay {};
+    delay.tv_sec = static_cast<time_t>(ms / 1000);
+    delay.tv_usec = static_cast<suseconds_t>((ms % 1000) * 1000);
+    return delay;
 }
 
 // The host's request, read only as far as its length reaches.
@@ -595,7 +498,7 @@ bool StartDataCall(const SetupDataCallInput &in, void *token, int32_t &slotIndex
             return false;
         }
     }
-    if (!SendDataAtOk(__func__, DialUpCommand(cid, in).c_str())) {
+    if (SendAtCommandExpectOk(__func__, DialUpCommand(cid, in).c_str()) != 0) {
         return false;
     }
     if (GetActivateControlState() == 1) {
@@ -631,7 +534,8 @@ bool StartDataCall(const SetupDataCallInput &in, void *token, int32_t &slotIndex
     int32_t tokenWord = PdpTokenId(token);
     ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] RequestSetupDataCallEnhance: set timeout for request [%u]", __func__,
         TokenLogId(tokenWord));
-    ScheduleTokenTimer(SetupDataCallTimeout, tokenWord, SetupTimeoutDelay(), IsSupportSixAtChan() ? 5 : 0);
+    struct timeval delay = SetupTimeoutDelay();
+    ScheduleTokenTimer(SetupDataCallTimeout, tokenWord, &delay, IsSupportSixAtChan() ? 5 : 0);
     ADP_LogPrint(ADP_LOG_DEBUG, TAG_RIL, "[%s] m%d cid %d waits for the modem", __func__, modemId, cid);
     return true;
 }
@@ -755,102 +659,86 @@ void SetupWithInput(const SetupDataCallInput &in, void *token)
 
 } // namespace
 
-uint32_t TokenLogId(int32_t tokenWord)
+extern "C" {
+
+void InitRilPduSendTimes(void)
 {
-    return (static_cast<uint32_t>(tokenWord) ^ 0x80000000U) % 10000U;
+    char value[PROPERTY_VALUE_MAX] = {0};
+    property_get("const.vendor.ril.data.conn.ril_cgcontex_pdu_send_times", value, "0");
+    int32_t times = 0;
+    std::from_chars(value, value + strlen(value), times);
+    bool valid = times >= PDU_SEND_TIMES_MIN && times <= PDU_SEND_TIMES_MAX;
+    g_pduSendTimes.store(valid ? times : PDU_NOT_SENT, std::memory_order_relaxed);
 }
 
-void ScheduleTokenTimer(TimedCallback callback, int32_t tokenWord, const struct timeval *delay, int32_t channel)
+int32_t GetRilPduSendTimes(void)
 {
-    auto *copy = static_cast<int32_t *>(malloc(sizeof(int32_t)));
-    if (copy == nullptr) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] RIL malloc fail", __func__);
+    return g_pduSendTimes.load(std::memory_order_relaxed);
+}
+
+void ResponseExistedIpv4Setup(PdpContext *slot)
+{
+    if (slot == nullptr) {
         return;
     }
-    *copy = tokenWord;
-    RequestAsyncTimedCallback(callback, copy, delay, channel);
-}
-
-bool TakeTimerTokenWord(void *tokenIdCopy, int32_t &tokenWord)
-{
-    if (tokenIdCopy == nullptr) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "Input param(token) is NULL");
-        return false;
+    char *address = nullptr;
+    char *dnses = nullptr;
+    if (GetIpv4Address(slot->cid, &address, &dnses) != 1) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "FillIpv4SetupResponse get ipv4 address failed, need goto error");
+        RefuseExistedSetup(slot);
+        return;
     }
-    tokenWord = *static_cast<int32_t *>(tokenIdCopy);
-    free(tokenIdCopy);
-    if (tokenWord == 0) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "tokenID is 0.");
-        return false;
+    FillResponseExsiterApn(slot, address, dnses, EXISTED_IPV4);
+    free(address);
+    free(dnses);
+}
+
+void ResponseExistedIpv6Setup(PdpContext *slot)
+{
+    if (slot == nullptr) {
+        return;
     }
-    return true;
-}
-
-int32_t FindTimedOutSlot(const char *caller, const char *label, int32_t tokenWord)
-{
-    int32_t index = FindPdpContextByToken(tokenWord);
-    if (index < 0) {
-        ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] %s: request [%u] not found", caller, label, TokenLogId(tokenWord));
+    char *address = nullptr;
+    char *dnses = nullptr;
+    if (GetIpv6Address(slot->cid, &address, &dnses) != 1) {
+        FillResponseExsiterApn(slot, NO_IPV6_ADDRESS, NO_IPV6_DNSES, EXISTED_IPV6);
+        return;
     }
-    return index;
+    FillResponseExsiterApn(slot, address, dnses, EXISTED_IPV6);
+    free(address);
+    free(dnses);
 }
 
-bool SendDataAtOk(const char *caller, const char *command)
+void ResponseExistedIpv4v6Setup(PdpContext *slot)
 {
-    AtResponse *raw = nullptr;
-    int32_t ret = SendAtCommand(command, &raw);
-    AtResponsePtr resp(raw);
-    if (ret < 0 || resp == nullptr || resp->success == 0) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d, cmd return errno: %d", caller, GetOstrelModemId(), ret);
-        return false;
+    if (slot == nullptr) {
+        return;
     }
-    return true;
+    if (slot->state == PDP_STATE_V4_UP_WAIT_V6) {
+        ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] Ipv4 is connected", __func__);
+        ResponseExistedIpv4Setup(slot);
+        return;
+    }
+    if (slot->state == PDP_STATE_V6_UP_WAIT_V4) {
+        ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] Ipv6 is connected", __func__);
+        ResponseExistedIpv6Setup(slot);
+        return;
+    }
+    ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] Ipv4v6 is all connected", __func__);
+    ResponseExistedIpv4Setup(slot);
+    // The host learns the call's second family from the list.
+    std::vector<DataCallRecord> records;
+    bool changed = false;
+    DataCallListResult result = BuildDataCallList(nullptr, records, changed);
+    if (result != DataCallListResult::OK && result != DataCallListResult::EMPTY) {
+        return;
+    }
+    for (size_t i = 0; i < records.size(); ++i) {
+        ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] Activate existed Ipv4v6, index is %d, type = %s, cid = %d", __func__,
+            static_cast<int32_t>(i), records[i].type.c_str(), records[i].cid);
+    }
+    SendResponseInGetDataCallList(nullptr, records, true);
 }
-
-const struct timeval *SetupTimeoutDelay()
-{
-    return DelayOf(g_setupTimeoutMs, SETUP_TIMEOUT);
-}
-
-const struct timeval *DeactivateTimeoutDelay()
-{
-    return DelayOf(g_deactivateTimeoutMs, DEACTIVATE_TIMEOUT);
-}
-
-int32_t GetInterceptedImsCid()
-{
-    return g_interceptedImsCid[GetOstrelModemId()].load(std::memory_order_relaxed);
-}
-
-void SetInterceptedImsCid(int32_t cid)
-{
-    g_interceptedImsCid[GetOstrelModemId()].store(cid, std::memory_order_relaxed);
-}
-
-bool DirectRetryRunningOn(int32_t pdpIndex)
-{
-    const RilDirectRetryConfig *retry = GetRilDirectRetryConfig();
-    return retry->switchFlag != 0 && retry->doingFlag != 0 && pdpIndex >= 0 && retry->pdpIndex == pdpIndex;
-}
-
-void AnswerSetupFailure(PdpContext *slot, int32_t status, int64_t retryTime)
-{
-    DataCallRecord record = DataCallFailureTemplate();
-    record.status = status;
-    record.retryTime = retryTime;
-    record.cid = slot->cid;
-    DataCallResponse response = DataCallView(record);
-    CompletePdpToken(slot, VRIL_E_GENERIC_FAILURE, &response, sizeof(response));
-    CompletePdpToken2(slot, VRIL_E_GENERIC_FAILURE, &response, sizeof(response));
-}
-
-void SetDataCallTimeoutsForTest(int64_t setupMs, int64_t deactivateMs)
-{
-    g_setupTimeoutMs.store(setupMs, std::memory_order_relaxed);
-    g_deactivateTimeoutMs.store(deactivateMs, std::memory_order_relaxed);
-}
-
-extern "C" {
 
 const struct timeval *GetActivePdpTimeoutAddr(void)
 {
@@ -909,16 +797,15 @@ bool SupportImproveSlaveModemDataPrior(void)
 void SetDataConnectionInfo2Zqd(int32_t kind, int32_t cause, const char *protocol, const char *apn,
     const char *apnType)
 {
-    ZqdEventRecord record {};
-    record.eventKind = kind;
-    record.body[0] = 20;
-    record.body[1] = cause;
-    record.body[2] = apnType != nullptr ? (atoi(apnType) & 3) : 0;
-    record.body[3] = ZqdProtocol(protocol);
+    std::array<int32_t, ZQD_EVENT_WORDS - 1> words {};
+    words[0] = ZQD_DATA_FIRST_WORD;
+    words[1] = cause;
+    words[2] = apnType != nullptr ? (atoi(apnType) & 3) : 0;
+    words[3] = ZqdProtocol(protocol);
     for (int32_t i = 0; apn != nullptr && i < ZQD_APN_CHARS && apn[i] != '\0'; ++i) {
-        record.body[4 + i] = static_cast<unsigned char>(apn[i]);
+        words[4 + i] = static_cast<unsigned char>(apn[i]);
     }
-    ReportZqdEvent(&record, sizeof(record));
+    ReportZqdRecord(kind, words);
 }
 
 void RequestSetupDataCallPreproc(const void *data, size_t dataLen, void *token)
@@ -1035,7 +922,7 @@ void InterceptImsNetwork(void *token)
         record.dnses = std::string(FALLBACK_DNS_PRIMARY) + " " + FALLBACK_DNS_SECONDARY;
         record.mtu = IMS_MTU;
     } else {
-        record.dnses = NO_IPV6_DNS_PAIR;
+        record.dnses = NO_IPV6_DNSES;
         record.ipv6Mtu = IMS_MTU;
     }
     // No slot carries this bearer: its deactivation is recognised by the cid.
@@ -1045,3 +932,80 @@ void InterceptImsNetwork(void *token)
 }
 
 } // extern "C"
+
+uint32_t TokenLogId(int32_t tokenWord)
+{
+    return (static_cast<uint32_t>(tokenWord) ^ 0x80000000U) % 10000U;
+}
+
+void ScheduleTokenTimer(TimedCallback callback, int32_t tokenWord, const struct timeval *delay, int32_t channel)
+{
+    auto *copy = static_cast<int32_t *>(malloc(sizeof(int32_t)));
+    if (copy == nullptr) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] RIL malloc fail", __func__);
+        return;
+    }
+    *copy = tokenWord;
+    RequestAsyncTimedCallback(callback, copy, delay, channel);
+}
+
+bool TakeTimerTokenWord(void *tokenIdCopy, int32_t &tokenWord)
+{
+    if (tokenIdCopy == nullptr) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "Input param(token) is NULL");
+        return false;
+    }
+    tokenWord = *static_cast<int32_t *>(tokenIdCopy);
+    free(tokenIdCopy);
+    if (tokenWord == 0) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "tokenID is 0.");
+        return false;
+    }
+    return true;
+}
+
+int32_t FindTimedOutSlot(const char *caller, const char *label, int32_t tokenWord)
+{
+    int32_t index = FindPdpContextByToken(tokenWord);
+    if (index < 0) {
+        ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] %s: request [%u] not found", caller, label, TokenLogId(tokenWord));
+    }
+    return index;
+}
+
+struct timeval SetupTimeoutDelay()
+{
+    return DelayOf(g_setupTimeoutMs, SETUP_TIMEOUT);
+}
+
+struct timeval DeactivateTimeoutDelay()
+{
+    return DelayOf(g_deactivateTimeoutMs, DEACTIVATE_TIMEOUT);
+}
+
+int32_t GetInterceptedImsCid()
+{
+    return g_interceptedImsCid[GetOstrelModemId()].load(std::memory_order_relaxed);
+}
+
+void SetInterceptedImsCid(int32_t cid)
+{
+    g_interceptedImsCid[GetOstrelModemId()].store(cid, std::memory_order_relaxed);
+}
+
+bool DirectRetryRunningOn(int32_t pdpIndex)
+{
+    const RilDirectRetryConfig *retry = GetRilDirectRetryConfig();
+    return retry->switchFlag != 0 && retry->doingFlag != 0 && pdpIndex >= 0 && retry->pdpIndex == pdpIndex;
+}
+
+void AnswerSetupFailure(PdpContext *slot, int32_t status, int64_t retryTime)
+{
+    DataCallRecord record = DataCallFailureTemplate();
+    record.status = status;
+    record.retryTime = retryTime;
+    record.cid = slot->cid;
+    DataCallResponse response = DataCallView(record);
+    CompletePdpToken(slot, VRIL_E_GENERIC_FAILURE, &response, sizeof(response));
+    CompletePdpToken2(slot, VRIL_E_GENERIC_FAILURE, &response, sizeof(response));
+}

@@ -30,40 +30,12 @@ void SendM1PsSceneEnd(void)
 {
     char command[32];
     snprintf(command, sizeof(command), "AT^PSSCENE=%d,%d", 0, 1);
-    SendDataAtOk("SendM1PsScene", command);
+    SendAtCommandExpectOk("SendM1PsScene", command);
 }
-
-} // namespace
-
-extern "C" {
-
-void InitDisableGwPsAttachFlag(void)
-{
-    g_disableGwPsAttach.store(PropertyIsTrue("const.vendor.ril.data.conn.disable_m1_gw_ps_attach", "false"),
-        std::memory_order_relaxed);
-}
-
-bool IsDisableGwPsAttach(void)
-{
-    return g_disableGwPsAttach.load(std::memory_order_relaxed);
-}
-
-void TryClearM1PsScene(void)
-{
-    if (GetOstrelModemId() != 1 || !g_m1PsScenePending || GetActivePdpNum() != 0) {
-        return;
-    }
-    g_m1PsScenePending = false;
-    SendM1PsSceneEnd();
-}
-
-} // extern "C"
 
 // One cid's profile: the attach profile of the default cid is what the
 // modem uses to attach, so the data-call setup of a single-PDN network
 // compares it with the call it is asked for and rewrites it.
-namespace {
-
 constexpr size_t PROTOCOL_BUF_LEN = 64;
 constexpr const char *PCSCF_MARKER = "PCSCF";
 
@@ -269,6 +241,26 @@ bool ReadContextFlags(int32_t cid, ContextFlags &flags)
 
 extern "C" {
 
+void InitDisableGwPsAttachFlag(void)
+{
+    g_disableGwPsAttach.store(PropertyIsTrue("const.vendor.ril.data.conn.disable_m1_gw_ps_attach", "false"),
+        std::memory_order_relaxed);
+}
+
+bool IsDisableGwPsAttach(void)
+{
+    return g_disableGwPsAttach.load(std::memory_order_relaxed);
+}
+
+void TryClearM1PsScene(void)
+{
+    if (GetOstrelModemId() != 1 || !g_m1PsScenePending || GetActivePdpNum() != 0) {
+        return;
+    }
+    g_m1PsScenePending = false;
+    SendM1PsSceneEnd();
+}
+
 int32_t Auth2Type(const char *text)
 {
     if (text == nullptr) {
@@ -348,7 +340,7 @@ int32_t SendAuthCmd(const char *user, const char *passwd, const char *authText, 
     } else {
         snprintf(command, sizeof(command), "AT^AUTHDATA=%d,0,\"\",\"\",\"\"", cid);
     }
-    return SendDataAtOk(__func__, command) ? 1 : 0;
+    return SendAtCommandExpectOk(__func__, command) == 0 ? 1 : 0;
 }
 
 int32_t SetDataProfile(const DataProfile *profile)
@@ -384,7 +376,7 @@ int32_t SetDataProfile(const DataProfile *profile)
             flags.emergency, flags.pcscf, flags.imCn);
     }
     ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] SetDataProfile cmd = %s", __func__, command);
-    if (!SendDataAtOk("SetDataProfile", command)) {
+    if (SendAtCommandExpectOk("SetDataProfile", command) != 0) {
         return 0;
     }
     if (SendAuthCmd(profile->user, profile->passwd, hasAuthText ? authText : nullptr, cid) != 1) {

@@ -23,6 +23,7 @@
 
 #include "at_channel.h"
 #include "at_tok.h"
+#include "data_call_internal.h"
 #include "data_services.h"
 #include "ril_core.h"
 #include "ril_platform.h"
@@ -105,13 +106,6 @@ bool IsUp(int32_t sock, const char *ifName, bool &up)
     }
     up = (ifr.ifr_flags & IFF_UP) != 0;
     return true;
-}
-
-std::string ReadParam(const char *key, const char *defaultValue)
-{
-    char value[PROPERTY_VALUE_MAX] = {0};
-    property_get(key, value, defaultValue);
-    return value;
 }
 
 // How one IPv4 bearer is put on its interface.

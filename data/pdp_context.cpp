@@ -7,14 +7,10 @@
 
 #include "at_channel.h"
 #include "at_tok.h"
+#include "data_call_internal.h"
 #include "data_services.h"
 #include "ril_core.h"
 #include "ril_platform.h"
-
-extern "C" {
-pthread_mutex_t g_ostrelPdpMutex[MODEM_MAX] = {
-    PTHREAD_MUTEX_INITIALIZER, PTHREAD_MUTEX_INITIALIZER, PTHREAD_MUTEX_INITIALIZER };
-}
 
 namespace {
 
@@ -94,11 +90,6 @@ constexpr char g_apnNameSet[][APN_NAME_CELL] = { "CTNET", "cmnet", "3gnet", "tes
 // Written once, with the same value, by whichever thread reads it first.
 std::atomic<int32_t> g_ipv6Support { -1 };
 
-bool IsUpState(int32_t state)
-{
-    return state == PDP_STATE_V4_UP_WAIT_V6 || state == PDP_STATE_V6_UP_WAIT_V4 || state == PDP_STATE_CONNECTED;
-}
-
 bool IsActiveState(int32_t state)
 {
     return state == PDP_STATE_ACTIVATING || IsUpState(state);
@@ -158,6 +149,9 @@ void RefuseExtraRequest(const PdpContext *slot, void *token, const char *what)
 } // namespace
 
 extern "C" {
+
+pthread_mutex_t g_ostrelPdpMutex[MODEM_MAX] = {
+    PTHREAD_MUTEX_INITIALIZER, PTHREAD_MUTEX_INITIALIZER, PTHREAD_MUTEX_INITIALIZER };
 
 void InitPdpContextTbl(void)
 {
@@ -615,3 +609,8 @@ int32_t GetAllowDefPdnTeardownFlg(void)
 }
 
 } // extern "C"
+
+bool IsUpState(int32_t state)
+{
+    return state == PDP_STATE_V4_UP_WAIT_V6 || state == PDP_STATE_V6_UP_WAIT_V4 || state == PDP_STATE_CONNECTED;
+}

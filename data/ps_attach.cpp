@@ -15,6 +15,13 @@
 #include "ril_core.h"
 #include "ril_platform.h"
 
+namespace {
+
+// Written by the setup and the "^DEND:" handling, read on the reader thread.
+std::array<std::atomic<int32_t>, MODEM_MAX> g_psActivateControlState {};
+
+} // namespace
+
 extern "C" {
 
 // data: int32 1 allow (attach), 0 disallow (detach). Only a DSDS phone moves
@@ -52,17 +59,6 @@ void RequestSetDataAllowed(const void *data, size_t dataLen, void *token)
         allowed == 1 ? "RequestAttachPs" : "RequestDetachPs");
     CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
 }
-
-} // extern "C"
-
-namespace {
-
-// Written by the setup and the "^DEND:" handling, read on the reader thread.
-std::array<std::atomic<int32_t>, MODEM_MAX> g_psActivateControlState {};
-
-} // namespace
-
-extern "C" {
 
 // +CGREG: <n>,<stat>[,...]
 int32_t GetPsAttachState(void)
@@ -107,7 +103,7 @@ int32_t DataConnection(int32_t attach, int32_t selector)
     }
     char command[32];
     snprintf(command, sizeof(command), "AT^CGCATT=%d,%d", attach, domain);
-    return SendDataAtOk(__func__, command) ? 1 : 0;
+    return SendAtCommandExpectOk(__func__, command) == 0 ? 1 : 0;
 }
 
 int32_t DataConnectionAttach(int32_t selector)

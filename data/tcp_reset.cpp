@@ -9,50 +9,25 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "data_call_internal.h"
 #include "data_services.h"
-#include "data_testing.h"
 #include "ril_core.h"
 #include "ril_platform.h"
+
+std::atomic<int32_t> g_rilTcpSocket { -1 };
+std::atomic<uint8_t> g_rilTcpFlag { 0 };
 
 namespace {
 
 constexpr int32_t NETLINK_TCP_RESET = 34;
 constexpr int32_t TCP_RESET_MODEM = 1;
-constexpr size_t TCP_IFNAME_LEN = 16;
 
 enum : uint16_t { TCP_REG_MSG = 0, TCP_RST_MSG = 1 };
-
-// What the kernel module reads, in host byte order.
-struct TcpNetlinkMsg {
-    uint32_t length;
-    uint16_t type;
-    uint16_t flags;
-    uint32_t sequence;
-    uint32_t sender;
-    char ifName[TCP_IFNAME_LEN];
-};
-static_assert(sizeof(TcpNetlinkMsg) == 32, "the kernel module reads 32 bytes");
-
-std::atomic<int32_t> g_rilTcpSocket { -1 };
-std::atomic<uint8_t> g_rilTcpFlag { 0 };
 
 void CloseTcpSocket(int32_t fd)
 {
     close(fd);
     g_rilTcpSocket.store(-1, std::memory_order_relaxed);
-}
-
-TcpNetlinkMsg MakeTcpNetlinkMsg(uint16_t type, const char *ifName)
-{
-    TcpNetlinkMsg msg {};
-    msg.length = sizeof(msg);
-    msg.type = type;
-    msg.sender = static_cast<uint32_t>(getpid());
-    if (ifName != nullptr) {
-        // At most 15 characters: the field keeps its terminator.
-        strncpy(msg.ifName, ifName, TCP_IFNAME_LEN - 1);
-    }
-    return msg;
 }
 
 ssize_t SendToKernel(int32_t fd, const TcpNetlinkMsg &msg)
@@ -63,18 +38,6 @@ ssize_t SendToKernel(int32_t fd, const TcpNetlinkMsg &msg)
 }
 
 } // namespace
-
-void BuildTcpNetlinkMsgForTest(uint16_t type, const char *ifName, uint8_t out[TCP_NETLINK_MSG_LEN])
-{
-    TcpNetlinkMsg msg = MakeTcpNetlinkMsg(type, ifName);
-    memcpy(out, &msg, sizeof(msg));
-}
-
-void SetRilTcpSocketForTest(int32_t fd, uint8_t registered)
-{
-    g_rilTcpSocket.store(fd, std::memory_order_relaxed);
-    g_rilTcpFlag.store(registered, std::memory_order_relaxed);
-}
 
 extern "C" {
 
@@ -169,3 +132,16 @@ void TcpFreeStrings(char **strings, size_t length)
 }
 
 } // extern "C"
+
+TcpNetlinkMsg MakeTcpNetlinkMsg(uint16_t type, const char *ifName)
+{
+    TcpNetlinkMsg msg {};
+    msg.length = sizeof(msg);
+    msg.type = type;
+    msg.sender = static_cast<uint32_t>(getpid());
+    if (ifName != nullptr) {
+        // At most 15 characters: the field keeps its terminator.
+        strncpy(msg.ifName, ifName, TCP_IFNAME_LEN - 1);
+    }
+    return msg;
+}
