@@ -16,6 +16,7 @@
 #include "at_tok.h"
 #include "at_validator.h"
 #include "call_control.h"
+#include "call_internal.h"
 #include "call_services.h"
 #include "ril_core.h"
 #include "ril_platform.h"
@@ -29,6 +30,7 @@ constexpr const char *PROP_DTMF_TONE_LENGTH = "ro.odm.config.ril.dtmf_tone_lengt
 constexpr const char *PROP_ZV_GCF = "ro.config.ril.zv_gcf";
 constexpr const char *PROP_LONG_DTMF = "ro.odm.config.ril.longDtmf";
 
+// The in-call records carry one counted word: the call index or the value.
 constexpr int32_t ZQD_IMS_ANSWER = 212;
 constexpr int32_t ZQD_HANGUP = 213;
 constexpr int32_t ZQD_HANGUP_FOREGROUND = 214;
@@ -37,19 +39,6 @@ constexpr int32_t ZQD_SWITCH = 216;
 
 constexpr size_t INT_PAYLOAD = sizeof(int32_t);
 constexpr size_t TWO_INT_PAYLOAD = 2 * sizeof(int32_t);
-
-// The in-call kinds carry 1 and then their value.
-void ReportZqd(int32_t kind, int32_t value)
-{
-    ReportCallZqd(kind, 1, value);
-}
-
-int32_t ReadInt(const void *data, size_t index)
-{
-    int32_t value = 0;
-    memcpy(&value, static_cast<const uint8_t *>(data) + index * sizeof(int32_t), sizeof(value));
-    return value;
-}
 
 // The nickname travels as hexadecimal text: 128 bytes of name at most.
 constexpr int32_t NICK_NAME_TEXT_SIZE = 256;
@@ -131,48 +120,6 @@ void FreeFailList(EconfFailCauseList &list)
 
 } // namespace
 
-bool SendCallCommandOk(const char *func, const char *cmd, const char *failText)
-{
-    AtResponse *resp = nullptr;
-    int32_t ret = SendAtCommand(cmd, &resp);
-    AtResponsePtr guard(resp);
-    if (ret == 0 && resp != nullptr && resp->success != 0) {
-        return true;
-    }
-    if (failText != nullptr) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d %s", func, GetOstrelModemId(), failText);
-    } else {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d, cmd return errno: %d", func, GetOstrelModemId(), ret);
-    }
-    return false;
-}
-
-void ReportCallZqd(int32_t kind, int32_t word1, int32_t word2, int32_t word3, int32_t word4)
-{
-    ZqdEventRecord record {};
-    record.eventKind = kind;
-    record.body[0] = word1;
-    record.body[1] = word2;
-    record.body[2] = word3;
-    record.body[3] = word4;
-    ReportZqdEvent(&record, sizeof(record));
-}
-
-std::string FormatCallCommand(const char *format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    char *text = nullptr;
-    int n = vasprintf(&text, format, args);
-    va_end(args);
-    if (n < 0 || text == nullptr) {
-        return std::string();
-    }
-    std::string result(text, static_cast<size_t>(n));
-    free(text);
-    return result;
-}
-
 extern "C" {
 
 // Least form until the network service keeps the CDMA registration
@@ -200,7 +147,7 @@ void RequestHangup(const void *data, size_t dataLen, void *token)
         CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
         return;
     }
-    ReportZqd(ZQD_HANGUP, index);
+    ReportZqdCountedRecord(ZQD_HANGUP, { index });
     SendAndComplete(__func__, FormatCallCommand("AT+CHLD=1%d", index).c_str(), token, VRIL_E_NO_SIM_FAILURE, VRIL_E_SUCCESS);
 }
 
@@ -214,7 +161,7 @@ void RequestHangupAsap(const void *data, size_t dataLen, void *token)
         return;
     }
     int32_t index = ReadInt(data, 0);
-    ReportZqd(ZQD_HANGUP, index);
+    ReportZqdCountedRecord(ZQD_HANGUP, { index });
     std::string cmd = FormatCallCommand("AT+CHLD=1%d", index);
     if (SendAtCommand(cmd.c_str(), nullptr) != 0) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d hangup fail", __func__, modemId);
@@ -226,7 +173,7 @@ void RequestHangupWaitingOrBackground(const void *data, size_t dataLen, void *to
 {
     (void)data;
     (void)dataLen;
-    ReportZqd(ZQD_HANGUP_BACKGROUND, 0);
+    ReportZqdCountedRecord(ZQD_HANGUP_BACKGROUND, { 0 });
     SendAndComplete(__func__, "AT+CHLD=0", token, VRIL_E_NO_SIM_FAILURE, VRIL_E_SUCCESS);
 }
 
@@ -234,7 +181,7 @@ void RequestHangupForegroundResumeBackground(const void *data, size_t dataLen, v
 {
     (void)data;
     (void)dataLen;
-    ReportZqd(ZQD_HANGUP_FOREGROUND, 1);
+    ReportZqdCountedRecord(ZQD_HANGUP_FOREGROUND, { 1 });
     SendAndComplete(__func__, "AT+CHLD=1", token, VRIL_E_NO_SIM_FAILURE, VRIL_E_SUCCESS);
 }
 
@@ -256,7 +203,7 @@ void RequestSwitchWaitingOrHoldingAndActive(const void *data, size_t dataLen, vo
 {
     (void)data;
     (void)dataLen;
-    ReportZqd(ZQD_SWITCH, 2);
+    ReportZqdCountedRecord(ZQD_SWITCH, { 2 });
     SendAndComplete(__func__, "AT+CHLD=2", token, VRIL_E_NO_SIM_FAILURE, VRIL_E_GENERIC_FAILURE);
 }
 
@@ -294,7 +241,7 @@ void RequestImsSwitchWaitingOrHoldingAndActiveWithType(const void *data, size_t 
         CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
         return;
     }
-    bool ok = SendCallCommandOk(__func__, FormatCallCommand("AT^CHLD=2,%d", ReadInt(data, 0)).c_str());
+    bool ok = SendAtCommandExpectOk(__func__, FormatCallCommand("AT^CHLD=2,%d", ReadInt(data, 0)).c_str()) == 0;
     CompleteRequest(token, ok ? VRIL_E_SUCCESS : VRIL_E_GENERIC_FAILURE, nullptr, 0);
 }
 
@@ -341,11 +288,11 @@ void RequestImsAnswer(const void *data, size_t dataLen, void *token)
     } else {
         cmd = priority ? FormatCallCommand("AT^CHLD=8,%d,,,%d", callType, 1) : FormatCallCommand("AT^CHLD=8,%d", callType);
     }
-    if (!SendCallCommandOk(__func__, cmd.c_str())) {
+    if (SendAtCommandExpectOk(__func__, cmd.c_str()) != 0) {
         CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
         return;
     }
-    ReportZqd(ZQD_IMS_ANSWER, callType);
+    ReportZqdCountedRecord(ZQD_IMS_ANSWER, { callType });
     CompleteRequest(token, VRIL_E_SUCCESS, nullptr, 0);
 }
 
@@ -423,7 +370,7 @@ void RequestSetNickName(const void *data, size_t dataLen, void *token)
     // Hexadecimal digits only: the name cannot reach the command line as it is.
     char hexName[NICK_NAME_BUFFER_SIZE] = {0};
     (void)Utf8ToAscii(static_cast<const char *>(data), hexName, NICK_NAME_TEXT_SIZE);
-    bool ok = SendCallCommandOk(__func__, FormatCallCommand("AT^NICKNAME=%s", hexName).c_str());
+    bool ok = SendAtCommandExpectOk(__func__, FormatCallCommand("AT^NICKNAME=%s", hexName).c_str()) == 0;
     CompleteRequest(token, ok ? VRIL_E_SUCCESS : VRIL_E_GENERIC_FAILURE, nullptr, 0);
 }
 
@@ -570,3 +517,30 @@ void RequestImsGetEnhanceConferenceLastFailCause(const void *data, size_t dataLe
 }
 
 } // extern "C"
+
+bool SendCallCommandOk(const char *func, const char *cmd, const char *failText)
+{
+    // Without a text of its own the shared helper logs the failure.
+    if (SendAtCommandExpectOk(failText == nullptr ? func : nullptr, cmd) == 0) {
+        return true;
+    }
+    if (failText != nullptr) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d %s", func, GetOstrelModemId(), failText);
+    }
+    return false;
+}
+
+std::string FormatCallCommand(const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    char *text = nullptr;
+    int n = vasprintf(&text, format, args);
+    va_end(args);
+    if (n < 0 || text == nullptr) {
+        return std::string();
+    }
+    std::string result(text, static_cast<size_t>(n));
+    free(text);
+    return result;
+}

@@ -33,6 +33,7 @@ static_assert(offsetof(CallInfoV1_2, clprToa) == 72 && offsetof(CallInfoV1_2, cl
 namespace {
 
 constexpr int32_t ZQD_KIND_CLCC = 218;
+// The call record's first word is 14 however many words follow it.
 constexpr int32_t ZQD_CLCC_WORDS = 14;
 constexpr size_t ZQD_CLCC_LONG_NUMBER = 11;
 constexpr size_t ZQD_NUMBER_TAIL = 5;
@@ -224,9 +225,8 @@ int32_t PrioritySlotOfState(int32_t state)
 
 void ReportClccZqd(const ImsCall &call)
 {
-    ZqdEventRecord record {};
-    record.eventKind = ZQD_KIND_CLCC;
-    int32_t *word = record.body;
+    std::array<int32_t, ZQD_EVENT_WORDS - 1> words {};
+    auto word = words.begin();
     *word++ = ZQD_CLCC_WORDS;
     for (int32_t value : { call.index, static_cast<int32_t>(call.isMT), call.state,
              static_cast<int32_t>(call.isVoice), static_cast<int32_t>(call.isMpty), call.callDomain, call.callType,
@@ -243,7 +243,7 @@ void ReportClccZqd(const ImsCall &call)
         }
         *word = GetRemoteOperator(call.number, static_cast<uint32_t>(length));
     }
-    ReportZqdEvent(&record, sizeof(record));
+    ReportZqdRecord(ZQD_KIND_CLCC, words);
 }
 
 // The fields behind the fixed part of a "^CLCC:" line.
@@ -608,11 +608,7 @@ void SendParallCallProirityToModem(const ParallCallPriority *priorities)
         }
         char command[64] = {};
         (void)snprintf(command, sizeof(command), "AT^PARALLVOICEREJCFG=%d,%d", index, row.keep);
-        AtResponse *raw = nullptr;
-        int32_t ret = SendAtCommand(command, &raw);
-        AtResponsePtr response(raw);
-        if (ret != 0 || response == nullptr || response->success == 0) {
-            ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d, cmd return errno: %d", __func__, modemId, ret);
+        if (SendAtCommandExpectOk(__func__, command) != 0) {
             ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d end error", __func__, modemId);
             return;
         }

@@ -5,7 +5,6 @@
 #include <array>
 #include <atomic>
 #include <cstring>
-#include <initializer_list>
 #include <string>
 
 #include "at_channel.h"
@@ -43,18 +42,6 @@ std::array<std::atomic<uint8_t>, MODEM_MAX> g_isSrvccCompleted {};
 bool IsCsVoiceDomain(int32_t voiceDomain)
 {
     return voiceDomain == 0 || voiceDomain == 2;
-}
-
-void ReportZqd(int32_t kind, std::initializer_list<int32_t> words)
-{
-    ZqdEventRecord record {};
-    record.eventKind = kind;
-    record.body[0] = static_cast<int32_t>(words.size());
-    size_t i = 1;
-    for (int32_t word : words) {
-        record.body[i++] = word;
-    }
-    ReportZqdEvent(&record, sizeof(record));
 }
 
 void ReportInt(int32_t unsolId, int32_t value)
@@ -240,7 +227,7 @@ void UnsolicitedCallState(const char *line, const char *second)
         RequestAsyncTimedCallback(SetSyscfgexAfterCall, nullptr, nullptr, 0);
     }
     RestoreLteOnlyAfterRelease(state.callState);
-    ReportZqd(ZQD_KIND_CALL_STATE, { state.callId, state.callState, state.voiceDomain });
+    ReportZqdCountedRecord(ZQD_KIND_CALL_STATE, { state.callId, state.callState, state.voiceDomain });
 }
 
 void UnsolicitedImsCallMtStates(const char *line, const char *second)
@@ -291,8 +278,8 @@ void UnsolicitedImsCallMtStates(const char *line, const char *second)
         return;
     }
     const char *tail = number + length - ZQD_NUMBER_TAIL;
-    ReportZqd(ZQD_KIND_IMS_MT_STATUS, { tail[0], tail[1], tail[2], tail[3], tail[4], failCause, callStatus,
-        GetRemoteOperator(number, static_cast<uint32_t>(length)) });
+    ReportZqdCountedRecord(ZQD_KIND_IMS_MT_STATUS, { tail[0], tail[1], tail[2], tail[3], tail[4], failCause,
+        callStatus, GetRemoteOperator(number, static_cast<uint32_t>(length)) });
 }
 
 void UnsolicitedCallRing(const char *line, const char *second)
@@ -360,7 +347,7 @@ void UnsolicitedCallEndZqd(const char *line, const char *second)
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d AtTokNextInt(&status, &callError) error", __func__, modemId);
         return;
     }
-    ReportZqd(ZQD_KIND_CALL_END, { callIndex, callError });
+    ReportZqdCountedRecord(ZQD_KIND_CALL_END, { callIndex, callError });
     int32_t info[2] = { callIndex, callError };
     ReportUnsolicited(VRIL_UNSOL_EXT_CALL_END_INFO, info, sizeof(info));
 }
@@ -389,7 +376,7 @@ void UnsolicitedSrvccHandover(const char *line, const char *second)
         ReportUnsolicited(VRIL_UNSOL_IMS_RESPONSE_CALL_STATE_CHANGED, nullptr, 0);
         SetIsSrvccCompletedFlag(1);
     }
-    ReportZqd(ZQD_KIND_SRVCC, { result });
+    ReportZqdCountedRecord(ZQD_KIND_SRVCC, { result });
 }
 
 void UnsolicitedCallAlternateService(const char *line, const char *second)

@@ -1,12 +1,14 @@
 // Small pure helpers the call code shares: the operator of a remote number
 // (for the call-quality events), the CLIR text of the IMS dial commands, the
-// hexadecimal and UTF-8 conversions of names, and the local tag of an IMS
-// public user identity. None sends a command or keeps state.
+// hexadecimal and UTF-8 conversions of names, the local tag of an IMS
+// public user identity and the int32 words of a host payload. None sends a
+// command or keeps state.
 #include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <string_view>
 
+#include "call_internal.h"
 #include "call_services.h"
 #include "ril_core.h"
 #include "ril_platform.h"
@@ -270,3 +272,10 @@ char *GetPhoneLocalTagFromImpu(const char *impu, char *out)
 }
 
 } // extern "C"
+
+int32_t ReadInt(const void *data, size_t index)
+{
+    int32_t value = 0;
+    memcpy(&value, static_cast<const uint8_t *>(data) + index * sizeof(int32_t), sizeof(value));
+    return value;
+}

@@ -37,6 +37,14 @@ constexpr int32_t ZQD_CS_DIAL = 222;
 constexpr int32_t IMS_DIAL_SENDING = 0;
 constexpr int32_t IMS_DIAL_SUCCESS = 1;
 constexpr int32_t IMS_DIAL_FAILED = 2;
+// The IMS dial record sends 2 before its three words (call type, domain,
+// result): not the number of words after it.
+constexpr int32_t ZQD_IMS_DIAL_FIRST_WORD = 2;
+
+void ReportImsDialZqd(int32_t callType, int32_t dialDomain, int32_t result)
+{
+    ReportZqdRecord(ZQD_IMS_DIAL, { ZQD_IMS_DIAL_FIRST_WORD, callType, dialDomain, result });
+}
 
 bool IsDovetelLguPlus()
 {
@@ -206,7 +214,7 @@ int32_t AppendMembers(const char *func, std::string &cmd, char *const *members, 
 
 void CompleteCommand(const char *func, const std::string &cmd, void *token)
 {
-    bool ok = SendCallCommandOk(func, cmd.c_str());
+    bool ok = SendAtCommandExpectOk(func, cmd.c_str()) == 0;
     CompleteRequest(token, ok ? VRIL_E_SUCCESS : VRIL_E_GENERIC_FAILURE, nullptr, 0);
 }
 
@@ -295,8 +303,8 @@ void RequestDial(const void *data, size_t dataLen, void *token)
     SetLastCallDomainFlag(CALL_DOMAIN_CS);
     OpenCsIfDialEmergency(dial->address, true);
     std::string cmd = FormatCallCommand("ATD%s%s;", dial->address, ClirSuffix(dial->clir));
-    if (SendCallCommandOk(__func__, cmd.c_str())) {
-        ReportCallZqd(ZQD_CS_DIAL, 0);
+    if (SendAtCommandExpectOk(__func__, cmd.c_str()) == 0) {
+        ReportZqdRecord(ZQD_CS_DIAL, { 0 });
         CompleteRequest(token, VRIL_E_SUCCESS, nullptr, 0);
         return;
     }
@@ -317,7 +325,7 @@ void RequestEmergencyDial(const void *data, size_t dataLen, void *token)
     }
     SetLastCallDomainFlag(CALL_DOMAIN_CS);
     OpenCsIfDialEmergency(dial->address, false);
-    ReportCallZqd(ZQD_CS_DIAL, 0);
+    ReportZqdRecord(ZQD_CS_DIAL, { 0 });
     CompleteCommand(__func__, FormatCallCommand("ATD%s%s;", dial->address, ClirSuffix(dial->clir)), token);
 }
 
@@ -340,7 +348,7 @@ void RequestImsDial(const void *data, size_t dataLen, void *token)
     const int32_t callDomain = dial->callDetails->callDomain;
     if (!IsValidDomain(callDomain)) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d invalid domain", __func__, modemId);
-        ReportCallZqd(ZQD_IMS_DIAL, 2, callType, 0, IMS_DIAL_FAILED);
+        ReportImsDialZqd(callType, 0, IMS_DIAL_FAILED);
         CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
         return;
     }
@@ -350,21 +358,21 @@ void RequestImsDial(const void *data, size_t dataLen, void *token)
     SetLastCallDomainFlag(domainFlag);
     if (dial->address == nullptr) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d callDetails or address is NULL", __func__, modemId);
-        ReportCallZqd(ZQD_IMS_DIAL, 2, callType, dialDomain, IMS_DIAL_FAILED);
+        ReportImsDialZqd(callType, dialDomain, IMS_DIAL_FAILED);
         CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
         return;
     }
     // The address goes between quotes: a quote or a control character would leave them.
     if (!IsValidAtField(dial->address, AtField::QUOTED, 0)) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d dial address refused", __func__, modemId);
-        ReportCallZqd(ZQD_IMS_DIAL, 2, callType, dialDomain, IMS_DIAL_FAILED);
+        ReportImsDialZqd(callType, dialDomain, IMS_DIAL_FAILED);
         CompleteRequest(token, VRIL_E_INVALID_ARGUMENTS, nullptr, 0);
         return;
     }
     std::string cmd = BuildApdsCommand(*dial, dialDomain);
     if (cmd.empty()) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d cmd is NULL", __func__, modemId);
-        ReportCallZqd(ZQD_IMS_DIAL, 2, callType, dialDomain, IMS_DIAL_FAILED);
+        ReportImsDialZqd(callType, dialDomain, IMS_DIAL_FAILED);
         CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
         return;
     }
@@ -377,13 +385,13 @@ void RequestImsDial(const void *data, size_t dataLen, void *token)
             SendIgnoringAnswer("AT^SYSCFGEX=\"0302\",40000000,1,2,40000000,0,0");
         }
     }
-    ReportCallZqd(ZQD_IMS_DIAL, 2, callType, dialDomain, IMS_DIAL_SENDING);
-    if (!SendCallCommandOk(__func__, cmd.c_str())) {
-        ReportCallZqd(ZQD_IMS_DIAL, 2, callType, dialDomain, IMS_DIAL_FAILED);
+    ReportImsDialZqd(callType, dialDomain, IMS_DIAL_SENDING);
+    if (SendAtCommandExpectOk(__func__, cmd.c_str()) != 0) {
+        ReportImsDialZqd(callType, dialDomain, IMS_DIAL_FAILED);
         CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
         return;
     }
-    ReportCallZqd(ZQD_IMS_DIAL, 2, callType, dialDomain, IMS_DIAL_SUCCESS);
+    ReportImsDialZqd(callType, dialDomain, IMS_DIAL_SUCCESS);
     CompleteRequest(token, VRIL_E_SUCCESS, nullptr, 0);
 }
 
@@ -391,7 +399,7 @@ void RequestConference(const void *data, size_t dataLen, void *token)
 {
     (void)data;
     (void)dataLen;
-    ReportCallZqd(ZQD_CONFERENCE, 1, 3);
+    ReportZqdCountedRecord(ZQD_CONFERENCE, { 3 });
     if (!SendCallCommandOk(__func__, "AT+CHLD=3", "SendAtCommand failed")) {
         CheckSimStatusAndReportErr(token, VRIL_E_NO_SIM_FAILURE, VRIL_E_GENERIC_FAILURE);
         return;

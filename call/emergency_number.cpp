@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "call_control.h"
-#include "call_testing.h"
+#include "call_internal.h"
 #include "ril_core.h"
 #include "ril_platform.h"
 #include "vril_types.h"
@@ -58,7 +58,7 @@ bool IsOstrelEmergencyNumber(const char *number)
 
 } // extern "C"
 
-void SetEccListForTest(int32_t modemId, const char *items)
+void StoreEccList(int32_t modemId, const char *items)
 {
     if (modemId < 0 || modemId >= MODEM_MAX) {
         return;

@@ -7,7 +7,6 @@
 // are passed through as hexadecimal text and never decoded; the one thing
 // checked of them is that they are whole octets of hexadecimal digits, so
 // that nothing the host sends can end the PDU early or start a command.
-#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +18,7 @@
 #include "at_tok.h"
 #include "at_validator.h"
 #include "call_control.h"
+#include "call_internal.h"
 #include "ext_services.h"
 #include "request_payloads.h"
 #include "ril_core.h"
@@ -34,7 +34,8 @@ namespace {
 constexpr const char *PROP_RP_ACK_TPDU_PLMN = "ro.odm.ril.rp_ack_tpdu_plmn";
 constexpr size_t PLMN_ITEM_MAX = 6;
 constexpr int32_t ZQD_SMS_SEND_FAIL = 600;
-constexpr int32_t ZQD_SMS_SEND_FAIL_WORDS = 3;
+// A short record: the kind, 1 and the CMS error (12 bytes).
+constexpr size_t ZQD_SMS_SEND_FAIL_WORDS = 3;
 constexpr int32_t IMS_SMS_TECH_3GPP = 1;
 constexpr int32_t SMS_MEMORY_FULL_CAUSE = 211;
 // An SMS-DELIVER-REPORT for RP-ERROR with failure cause D3 (memory capacity exceeded).
@@ -48,21 +49,11 @@ constexpr size_t INT_LEN = sizeof(int32_t);
 constexpr size_t TWO_INTS_LEN = 2 * sizeof(int32_t);
 constexpr size_t COMMAND_LEN = 64;
 
-struct FreeDeleter {
-    void operator()(char *text) const { free(text); }
-};
-using CText = std::unique_ptr<char, FreeDeleter>;
+using CText = MallocPtr<char>;
 
 void LogText(int32_t level, const char *func, const char *text)
 {
     ADP_LogPrint(level, TAG_RIL, "[%s] m%d %s", func, GetOstrelModemId(), text);
-}
-
-int32_t ReadInt(const void *data, size_t index)
-{
-    int32_t value = 0;
-    memcpy(&value, static_cast<const uint8_t *>(data) + index * INT_LEN, sizeof(value));
-    return value;
 }
 
 // Whole octets of hexadecimal digits: no prompt ending character (Ctrl-Z,
@@ -82,8 +73,7 @@ bool IsCommandOk(int32_t ret, const AtResponse *resp)
 // The fault event of a failed send, with the modem's CMS error.
 void ReportSendFault(int32_t cmsError)
 {
-    std::array<int32_t, ZQD_SMS_SEND_FAIL_WORDS> record { ZQD_SMS_SEND_FAIL, 1, cmsError };
-    ReportZqdEvent(record.data(), sizeof(record));
+    ReportZqdRecord(ZQD_SMS_SEND_FAIL, { 1, cmsError }, ZQD_SMS_SEND_FAIL_WORDS);
 }
 
 // Every failed send: the fault event with the CMS error, then the answer
@@ -274,14 +264,7 @@ bool SendOption(const char *func, const char *cmd)
     if (IsOstrelDebugOn()) {
         ADP_LogPrint(ADP_LOG_DEBUG, TAG_RIL, "[%s] cmd = %s", func, cmd);
     }
-    AtResponse *resp = nullptr;
-    int32_t ret = SendAtCommand(cmd, &resp);
-    AtResponsePtr guard(resp);
-    if (!IsCommandOk(ret, resp)) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d, cmd return errno: %d", func, GetOstrelModemId(), ret);
-        return false;
-    }
-    return true;
+    return SendAtCommandExpectOk(func, cmd) == 0;
 }
 
 void CompleteOptionError(const char *func, void *token)
@@ -325,23 +308,6 @@ void ReportSmsPdu(int32_t unsolId, const char *pdu)
 }
 
 } // namespace
-
-bool RpAckPlmnListMatches(std::string_view list, std::string_view hplmn)
-{
-    size_t pos = 0;
-    while (pos < list.size()) {
-        size_t end = list.find_first_of(" ,", pos);
-        if (end == std::string_view::npos) {
-            end = list.size();
-        }
-        std::string_view item = list.substr(pos, end - pos).substr(0, PLMN_ITEM_MAX);
-        if (!item.empty() && item == hplmn) {
-            return true;
-        }
-        pos = end + 1;
-    }
-    return false;
-}
 
 extern "C" {
 
@@ -538,3 +504,20 @@ void OnNewSmsOnSim(const char *line, const char *second)
 }
 
 } // extern "C"
+
+bool RpAckPlmnListMatches(std::string_view list, std::string_view hplmn)
+{
+    size_t pos = 0;
+    while (pos < list.size()) {
+        size_t end = list.find_first_of(" ,", pos);
+        if (end == std::string_view::npos) {
+            end = list.size();
+        }
+        std::string_view item = list.substr(pos, end - pos).substr(0, PLMN_ITEM_MAX);
+        if (!item.empty() && item == hplmn) {
+            return true;
+        }
+        pos = end + 1;
+    }
+    return false;
+}

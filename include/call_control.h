@@ -113,14 +113,11 @@ bool IsOstrelEmergencyNumber(const char *number);
 std::string FormatCallCommand(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
 /*
- * Sends a call command on the calling thread's channel: true when the AT
- * layer gave 0 and the final line was a success. A failure is logged with
- * failText, or else as "[func] m<id>, cmd return errno: <n>".
+ * SendAtCommandExpectOk for the requests that log a failure with a text of
+ * their own, "[func] m<id> <failText>"; without one the shared helper's
+ * "[func] m<id>, cmd return errno: <n>" is logged. True on success.
  */
 bool SendCallCommandOk(const char *func, const char *cmd, const char *failText = nullptr);
-
-/* Reports a ZQD event of the call code: the kind and its first body words, the rest 0. */
-void ReportCallZqd(int32_t kind, int32_t word1, int32_t word2 = 0, int32_t word3 = 0, int32_t word4 = 0);
 #endif
 
 #endif
