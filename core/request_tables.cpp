@@ -2,6 +2,9 @@
 // admission tests, and the table chooser of this build.
 #include "request_tables.h"
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <iterator>
 
 #include "at_channel.h"
@@ -21,662 +24,465 @@
 
 namespace {
 
-// A modem with four request channels. A row without handler is answered
-// "not supported" on its channel's command thread until its subsystem
-// fills the handler in.
-const RequestCmdEntry g_requestCmdArray4AtChan[] = {
-    // channel 0
-    { VRIL_REQUEST_GET_SIM_STATUS, 0, RequestGetSimStatus },
-    { VRIL_REQUEST_ENTER_SIM_PIN, 0, nullptr },  // RequestEnterSimPin
-    { VRIL_REQUEST_ENTER_SIM_PUK, 0, nullptr },  // RequestEnterSimPin
-    { VRIL_REQUEST_ENTER_SIM_PIN2, 0, nullptr },  // RequestEnterSimPin2
-    { VRIL_REQUEST_ENTER_SIM_PUK2, 0, nullptr },  // RequestEnterSimPin2
-    { VRIL_REQUEST_CHANGE_SIM_PIN, 0, nullptr },
-    { VRIL_REQUEST_CHANGE_SIM_PIN2, 0, nullptr },
-    { VRIL_REQUEST_ENTER_NETWORK_DEPERSONALIZATION, 0, nullptr },
-    { VRIL_REQUEST_GET_IMSI, 0, nullptr },
-    { VRIL_REQUEST_SIGNAL_STRENGTH, 0, RequestSignalStrength },
-    { VRIL_REQUEST_SEND_SMS, 0, RequestSendSms },
-    { VRIL_REQUEST_SEND_SMS_EXPECT_MORE, 0, RequestSendSmsExpectMore },
-    { VRIL_REQUEST_SETUP_DATA_CALL, 0, RequestSetupDataCallPreproc },
-    { VRIL_REQUEST_SIM_IO, 0, nullptr },
-    { VRIL_REQUEST_SEND_USSD, 0, nullptr },
-    { VRIL_REQUEST_CANCEL_USSD, 0, nullptr },
-    { VRIL_REQUEST_GET_CLIR, 0, nullptr },  // RequestGetClir
-    { VRIL_REQUEST_SET_CLIR, 0, nullptr },  // RequestSetClir
-    { VRIL_REQUEST_QUERY_CALL_FORWARD_STATUS, 0, nullptr },
-    { VRIL_REQUEST_SET_CALL_FORWARD, 0, nullptr },
-    { VRIL_REQUEST_QUERY_CALL_WAITING, 0, nullptr },
-    { VRIL_REQUEST_SET_CALL_WAITING, 0, nullptr },
-    { VRIL_REQUEST_DEACTIVATE_DATA_CALL, 0, RequestDeactivateDataCall },
-    { VRIL_REQUEST_QUERY_FACILITY_LOCK, 0, nullptr },
-    { VRIL_REQUEST_SET_FACILITY_LOCK, 0, nullptr },
-    { VRIL_REQUEST_CHANGE_BARRING_PASSWORD, 0, nullptr },
-    { VRIL_REQUEST_SET_NETWORK_SELECTION_AUTOMATIC, 0, nullptr },
-    { VRIL_REQUEST_SET_NETWORK_SELECTION_MANUAL, 0, nullptr },
-    { VRIL_REQUEST_QUERY_AVAILABLE_NETWORKS, 0, nullptr },
-    { VRIL_REQUEST_BASEBAND_VERSION, 0, nullptr },
-    { VRIL_REQUEST_QUERY_CLIP, 0, nullptr },
-    { VRIL_REQUEST_DATA_CALL_LIST, 0, RequestDataCallList },
-    { VRIL_REQUEST_SCREEN_STATE, 0, nullptr },  // served before the lookup
-    { VRIL_REQUEST_SET_SUPP_SVC_NOTIFICATION, 0, nullptr },
-    { VRIL_REQUEST_WRITE_SMS_TO_SIM, 0, nullptr },
-    { VRIL_REQUEST_DELETE_SMS_ON_SIM, 0, nullptr },
-    { VRIL_REQUEST_SET_BAND_MODE, 0, nullptr },
-    { VRIL_REQUEST_QUERY_AVAILABLE_BAND_MODE, 0, nullptr },
-    { VRIL_REQUEST_STK_SEND_ENVELOPE_COMMAND, 0, nullptr },
-    { VRIL_REQUEST_STK_SEND_TERMINAL_RESPONSE, 0, nullptr },
-    { VRIL_REQUEST_STK_HANDLE_CALL_SETUP_REQUESTED_FROM_SIM, 0, nullptr },
-    { VRIL_REQUEST_GET_PREFERRED_NETWORK_TYPE, 0, nullptr },  // RequestGetPreferredNetworkType
-    { VRIL_REQUEST_SET_LOCATION_UPDATES, 0, nullptr },
-    { VRIL_REQUEST_SET_TTY_MODE, 0, nullptr },
-    { VRIL_REQUEST_QUERY_TTY_MODE, 0, nullptr },
-    { VRIL_REQUEST_CDMA_SEND_SMS, 0, nullptr },  // RequestCdmaSendSms
-    { VRIL_REQUEST_GSM_GET_BROADCAST_SMS_CONFIG, 0, nullptr },
-    { VRIL_REQUEST_GSM_SET_BROADCAST_SMS_CONFIG, 0, nullptr },
-    { VRIL_REQUEST_GSM_SMS_BROADCAST_ACTIVATION, 0, nullptr },
-    { VRIL_REQUEST_CDMA_SUBSCRIPTION, 0, nullptr },
-    { VRIL_REQUEST_CDMA_WRITE_SMS_TO_RUIM, 0, nullptr },
-    { VRIL_REQUEST_CDMA_DELETE_SMS_ON_RUIM, 0, nullptr },
-    { VRIL_REQUEST_DEVICE_IDENTITY, 0, nullptr },
-    { VRIL_REQUEST_EXIT_EMERGENCY_CALLBACK_MODE, 0, nullptr },
-    { VRIL_REQUEST_GET_SMSC_ADDRESS, 0, nullptr },
-    { VRIL_REQUEST_SET_SMSC_ADDRESS, 0, nullptr },
-    { VRIL_REQUEST_REPORT_SMS_MEMORY_STATUS, 0, nullptr },
-    { VRIL_REQUEST_REPORT_STK_SERVICE_IS_RUNNING, 0, nullptr },
-    { VRIL_REQUEST_CDMA_GET_SUBSCRIPTION_SOURCE, 0, nullptr },
-    { VRIL_REQUEST_STK_SEND_ENVELOPE_WITH_STATUS, 0, nullptr },
-    { VRIL_REQUEST_VOICE_RADIO_TECH, 0, RequestVoiceRadioTech },
-    { VRIL_REQUEST_GET_CELL_INFO_LIST, 0, nullptr },
-    { VRIL_REQUEST_SET_INITIAL_ATTACH_APN, 0, nullptr },
-    { VRIL_REQUEST_IMS_REGISTRATION_STATE, 0, nullptr },  // RequestGetImsState
-    { VRIL_REQUEST_IMS_SEND_SMS, 0, RequestImsSendSms },
-    { VRIL_REQUEST_ALLOW_DATA, 0, nullptr },
-    { VRIL_REQUEST_SET_DATA_PROFILE, 0, nullptr },
-    { VRIL_REQUEST_RESERVED_138, 0, nullptr },  // served before the lookup
-    { VRIL_REQUEST_SET_UNSOLICITED_RESPONSE_FILTER, 0, RequestSetUnsolicitedResponseFilter },
-    { VRIL_REQUEST_SET_SIM_CARD_POWER, 0, nullptr },
-    { VRIL_REQUEST_START_KEEPALIVE, 0, nullptr },
-    { VRIL_REQUEST_STOP_KEEPALIVE, 0, nullptr },
-    { VRIL_REQUEST_CDMA_SEND_SMS_ALT, 0, nullptr },  // RequestCdmaSendSms
-    { VRIL_REQUEST_GET_PREFERRED_NETWORK_TYPE_ALT, 0, nullptr },  // RequestGetPreferredNetworkType
-    { VRIL_REQUEST_RESET_ALL_CONNECTIONS_ALT, 0, nullptr },  // RequestResetAllConnections
-    { VRIL_REQUEST_IMS_REGISTRATION_STATE_EXT, 0, nullptr },  // RequestGetImsState
-    { VRIL_REQUEST_EXT_SET_POWER_GRADE, 0, nullptr },
-    { VRIL_REQUEST_EXT_SET_AUDIO_CHANNEL, 0, nullptr },
-    { VRIL_REQUEST_EXT_QUERY_EMERGENCY_NUM, 0, nullptr },
-    { VRIL_REQUEST_EXT_GET_CDMA_GSM_IMSI, 0, nullptr },
-    { VRIL_REQUEST_EXT_GET_SIM_HOTPLUG_STATE, 0, nullptr },
-    { VRIL_REQUEST_EXT_SET_WIFI_POWER_GRADE, 0, nullptr },
-    { VRIL_REQUEST_EXT_IMPACT_ANT_DEVSTATE, 0, nullptr },
-    { VRIL_REQUEST_EXT_SET_TRANSMIT_POWER, 0, nullptr },
-    { VRIL_REQUEST_MODIFY_DATA_PROFILE, 0, nullptr },
-    { VRIL_REQUEST_DATA_CONNECTION_DETACH, 0, nullptr },
-    { VRIL_REQUEST_EXT_DATA_CONNECTION_ATTACH, 0, nullptr },
-    { VRIL_REQUEST_EXT_GET_SIM_CAPACITY, 0, nullptr },
-    { VRIL_REQUEST_EXT_SET_LONG_MESSAGE, 0, RequestSetLongMessage },
-    { VRIL_REQUEST_EXT_CGSMS_MESSAGE, 0, RequestSetServiceForMoSms },
-    { VRIL_REQUEST_RESET_ALL_CONNECTIONS, 0, nullptr },  // RequestResetAllConnections
-    { VRIL_REQUEST_RRC_CONTROL, 0, nullptr },
-    { VRIL_REQUEST_EXT_SET_NETWORK_RAT_AND_SRVDOMAIN_CFG, 0, nullptr },
-    { VRIL_REQUEST_EXT_GET_SIM_ATR, 0, RequestGetSimAtr },
-    { VRIL_REQUEST_EXT_SET_ANT_SWITCH, 0, nullptr },
-    { VRIL_REQUEST_EXT_GET_ANT_SWITCH, 0, nullptr },
-    { VRIL_REQUEST_RESERVED_603, 0, nullptr },  // answered not supported
-    { VRIL_REQUEST_EXT_SET_ISMCOEX, 0, nullptr },
-    { VRIL_REQUEST_GET_IMS_IMPU, 0, nullptr },
-    { VRIL_REQUEST_EXT_SET_BAND, 0, nullptr },
-    { VRIL_REQUEST_EXT_GET_BAND, 0, nullptr },
-    { VRIL_REQUEST_EXT_SET_RAT_COMBINE_PRIO, 0, nullptr },
-    { VRIL_REQUEST_EXT_GET_RAT_COMBINE_PRIO, 0, nullptr },
-    { VRIL_REQUEST_IMS_GET_CLIR, 0, nullptr },  // RequestGetClir
-    { VRIL_REQUEST_IMS_SET_CLIR, 0, nullptr },  // RequestSetClir
-    { VRIL_REQUEST_IMS_SET_CALL_WAITING, 0, nullptr },
-    { VRIL_REQUEST_UICC_GBA_BOOTSTRAP, 0, nullptr },
-    { VRIL_REQUEST_UPDATE_UICC_FILE, 0, nullptr },
-    { VRIL_REQUEST_GET_UICC_FILE, 0, nullptr },
-    { VRIL_REQUEST_UICC_KS_NAF_AUTH, 0, nullptr },
-    { VRIL_REQUEST_EXT_GET_LTE_FREQ_WITH_WLAN_COEX, 0, nullptr },
-    { VRIL_REQUEST_EXT_SET_VOICE_PREFER, 0, nullptr },
-    { VRIL_REQUEST_EXT_GET_VOICE_PREFER, 0, nullptr },
-    { VRIL_REQUEST_EXT_SET_RAT_RFIC_CHANNEL, 0, nullptr },
-    { VRIL_REQUEST_SET_IMS_SWITCH, 0, nullptr },
-    { VRIL_REQUEST_GET_IMS_SWITCH, 0, nullptr },
-    { VRIL_REQUEST_EXT_GET_CIMSI, 0, nullptr },
-    { VRIL_REQUEST_EXT_SET_UE_OPERATION_MODE, 0, nullptr },
-    { VRIL_REQUEST_EXT_NOTIFY_CMODEM_STATUS, 0, nullptr },
-    { VRIL_REQUEST_EXT_SET_CT_OOS_COUNT, 0, nullptr },
-    { VRIL_REQUEST_EXT_SET_TIME, 0, nullptr },
-    { VRIL_REQUEST_EXT_VSIM_BASEBAND_VERSION, 0, nullptr },
-    { VRIL_REQUEST_SET_VT_LTE_QUALITY_RPT_CFG, 0, nullptr },
-    { VRIL_REQUEST_IMS_REJ_CALL, 0, RequestRejectCall },
-    { VRIL_REQUEST_EXT_REJ_CALL, 0, RequestRejectCall },
-    { VRIL_REQUEST_IMS_CHANNEL_INFO, 0, nullptr },  // RequestChannelInfo
-    { VRIL_REQUEST_EXT_CHANNEL_INFO, 0, nullptr },  // RequestChannelInfo
-    { VRIL_REQUEST_EXT_GET_RAT_COMBINE_MODE, 0, nullptr },
-    { VRIL_REQUEST_IMS_SET_DM_PCSCF, 0, nullptr },  // RequestSetImsPcscf
-    { VRIL_REQUEST_IMS_SET_DM_DYN, 0, nullptr },
-    { VRIL_REQUEST_IMS_SET_DM_TIMER, 0, nullptr },
-    { VRIL_REQUEST_IMS_SET_DM_SMS, 0, nullptr },
-    { VRIL_REQUEST_IMS_GET_DM_PCSCF, 0, nullptr },
-    { VRIL_REQUEST_IMS_GET_DM_TIMER, 0, nullptr },
-    { VRIL_REQUEST_IMS_GET_DM_DYN, 0, nullptr },
-    { VRIL_REQUEST_IMS_GET_DM_SMS, 0, nullptr },
-    { VRIL_REQUEST_IMS_GET_DM_USER, 0, nullptr },
-    { VRIL_REQUEST_IMS_SET_NICK_NAME, 0, RequestSetNickName },
-    { VRIL_REQUEST_IMS_GET_NICK_NAME, 0, RequestGetNickName },
-    { VRIL_REQUEST_IMS_BATTERY_STATUS, 0, nullptr },
-    { VRIL_REQUEST_IMS_REGISTER, 0, nullptr },
-    { VRIL_REQUEST_EXT_SIGNAL_STRENGTH, 0, RequestZvSignalStrength },
-    { VRIL_REQUEST_ZV_QUERY_AVAILABLE_CSGID, 0, nullptr },
-    { VRIL_REQUEST_ZV_SELECT_CSGID, 0, nullptr },
-    { VRIL_REQUEST_ZV_SET_IMSVT_CAPABILITY, 0, nullptr },
-    { VRIL_REQUEST_SETUP_DATA_CALL_EMERGENCY, 0, nullptr },
-    { VRIL_REQUEST_EXT_DEACTIVATE_DATA_CALL_EMERGENCY, 0, nullptr },
-    { VRIL_REQUEST_EXT_GET_CELL_INFO_LIST_OTDOA, 0, nullptr },
-    { VRIL_REQUEST_ZV_INFORM_MODEM_TETHER_STATUS, 0, nullptr },
-    { VRIL_REQUEST_SET_DATA_SWITCH, 0, nullptr },
-    { VRIL_REQUEST_SET_DATA_ROAM_SWITCH, 0, nullptr },
-    { VRIL_REQUEST_EXT_SET_IMS_SMS_CONFIG, 0, RequestSetImsSmsConfig },
-    { VRIL_REQUEST_EXT_GET_IMS_SMS_CONFIG, 0, RequestGetImsSmsConfig },
-    { VRIL_REQUEST_EXT_GET_CSGIDSRCH_INFO, 0, nullptr },
-    { VRIL_REQUEST_EXT_SET_REATTACH_REQUIRED_UNSOL, 0, nullptr },
-    { VRIL_REQUEST_EXT_GET_NUM_OF_REC_PSE_BASE_STATION, 0, nullptr },
-    { VRIL_REQUEST_IMS_SET_PCSCF, 0, nullptr },  // RequestSetImsPcscf
-    { VRIL_REQUEST_EXT_SET_NETWORK_SELECTION_SPECIFIC, 0, nullptr },
-    { VRIL_REQUEST_EXT_GET_SIM_MATCHED_FILE, 0, nullptr },
-    { VRIL_REQUEST_EXT_GET_CARDTRAY_INFO, 0, nullptr },
-    { VRIL_REQUEST_EXT_GET_CAP_OF_REC_PSE_BASESTATION, 0, nullptr },
-    { VRIL_REQUEST_SET_IMS_REG_ERR_REPORT, 0, nullptr },
-    { VRIL_REQUEST_GET_LTE_ATTACH_INFO, 0, nullptr },
-    { VRIL_REQUEST_EXT_SET_ULFREQ_ENABLE, 0, nullptr },
-    { VRIL_REQUEST_EXT_DETECT_PLMN, 0, nullptr },
-    { VRIL_REQUEST_EXT_GET_NR_SSB_INFO_LIST, 0, nullptr },
-    { VRIL_REQUEST_EXT_PROCESS_SMS_ANTI_ATTACK, 0, nullptr },
-    { VRIL_REQUEST_EXT_SET_VONR_SWITCH, 0, nullptr },
-    { VRIL_REQUEST_EXT_SEND_LCD_STATE, 0, RequestSendLcdState },
-    { VRIL_REQUEST_EXT_HANGUP_ASAP, 0, RequestHangupAsap },
-    // channel 1
-    { VRIL_REQUEST_GET_CURRENT_CALLS, 1, RequestGetCurrentCalls },
-    { VRIL_REQUEST_DIAL, 1, RequestDial },
-    { VRIL_REQUEST_HANGUP, 1, RequestHangup },
-    { VRIL_REQUEST_HANGUP_WAITING_OR_BACKGROUND, 1, RequestHangupWaitingOrBackground },
-    { VRIL_REQUEST_HANGUP_FOREGROUND_RESUME_BACKGROUND, 1, RequestHangupForegroundResumeBackground },
-    { VRIL_REQUEST_SWITCH_WAITING_OR_HOLDING_AND_ACTIVE, 1, RequestSwitchWaitingOrHoldingAndActive },
-    { VRIL_REQUEST_CONFERENCE, 1, RequestConference },
-    { VRIL_REQUEST_UDUB, 1, RequestUdub },
-    { VRIL_REQUEST_LAST_CALL_FAIL_CAUSE, 1, RequestLastCsFailCause },
-    { VRIL_REQUEST_RADIO_POWER, 1, RequestRadioPower },
-    { VRIL_REQUEST_DTMF, 1, RequestDtmf },
-    { VRIL_REQUEST_SMS_ACKNOWLEDGE, 1, RequestSmsAcknowledge },
-    { VRIL_REQUEST_ANSWER, 1, RequestAnswer },
-    { VRIL_REQUEST_DTMF_START, 1, RequestDtmfStart },
-    { VRIL_REQUEST_DTMF_STOP, 1, RequestDtmfStop },
-    { VRIL_REQUEST_SEPARATE_CONNECTION, 1, RequestSeparateConnection },
-    { VRIL_REQUEST_SET_MUTE, 1, nullptr },  // RequestSetMute
-    { VRIL_REQUEST_GET_MUTE, 1, nullptr },
-    { VRIL_REQUEST_LAST_DATA_CALL_FAIL_CAUSE, 1, nullptr },
-    { VRIL_REQUEST_OEM_HOOK_RAW, 1, RequestOemHookRaw },
-    { VRIL_REQUEST_OEM_HOOK_STRINGS, 1, RequestOemHookStrings },
-    { VRIL_REQUEST_EXPLICIT_CALL_TRANSFER, 1, RequestExplicitCallTransfer },
-    { VRIL_REQUEST_SET_PREFERRED_NETWORK_TYPE, 1, nullptr },  // RequestSetPreferredNetworkType
-    { VRIL_REQUEST_CDMA_FLASH, 1, nullptr },
-    { VRIL_REQUEST_CDMA_BURST_DTMF, 1, nullptr },
-    { VRIL_REQUEST_SET_UICC_SUBSCRIPTION, 1, nullptr },
-    { VRIL_REQUEST_SET_PREFERRED_NETWORK_TYPE_ALT, 1, nullptr },  // RequestSetPreferredNetworkType
-    { VRIL_REQUEST_EXT_QUERY_CARD_TYPE, 1, RequestQueryCardType },
-    { VRIL_REQUEST_EXT_SET_EMERGENCY_NUMBER, 1, nullptr },
-    { VRIL_REQUEST_GET_DATA_PROFILE, 1, nullptr },
-    { VRIL_REQUEST_EXT_SET_VOICECALL_BACKGROUND_STATE, 1, nullptr },
-    { VRIL_REQUEST_EXT_GET_VOICECALL_BACKGROUND_STATE, 1, nullptr },
-    { VRIL_REQUEST_IMS_DIAL, 1, RequestImsDial },
-    { VRIL_REQUEST_EXT_IMS_GET_CURRENT_CALLS, 1, RequestGetCurrentImsCalls },
-    { VRIL_REQUEST_IMS_HANGUP, 1, RequestHangup },
-    { VRIL_REQUEST_IMS_HANGUP_WAITING_OR_BACKGROUND, 1, RequestHangupWaitingOrBackground },
-    { VRIL_REQUEST_IMS_HANGUP_FOREGROUND_RESUME_BACKGROUND, 1, RequestHangupForegroundResumeBackground },
-    { VRIL_REQUEST_IMS_SWITCH_WAITING_OR_HOLDING_AND_ACTIVE, 1, RequestSwitchWaitingOrHoldingAndActive },
-    { VRIL_REQUEST_IMS_CONFERENCE, 1, RequestConference },
-    { VRIL_REQUEST_IMS_UDUB, 1, RequestUdub },
-    { VRIL_REQUEST_IMS_LAST_CALL_FAIL_CAUSE, 1, RequestLastCsFailCause },
-    { VRIL_REQUEST_EXT_IMS_ANSWER, 1, RequestImsAnswer },
-    { VRIL_REQUEST_IMS_DTMF, 1, RequestDtmf },
-    { VRIL_REQUEST_IMS_DTMF_START, 1, RequestDtmfStart },
-    { VRIL_REQUEST_IMS_DTMF_STOP, 1, RequestDtmfStop },
-    { VRIL_REQUEST_IMS_EXPLICIT_CALL_TRANSFER, 1, RequestExplicitCallTransfer },
-    { VRIL_REQUEST_IMS_SET_MUTE, 1, nullptr },  // RequestSetMute
-    { VRIL_REQUEST_EXT_GET_ICCID, 1, nullptr },
-    { VRIL_REQUEST_IMS_ADD_CONFERENCE_MEMBER, 1, RequestAddConference },
-    { VRIL_REQUEST_EXT_SET_ACTIVE_MODEM_MODE, 1, RequestSetActiveModemMode },
-    { VRIL_REQUEST_IMS_MODIFY_CALL_INITIATE, 1, nullptr },
-    { VRIL_REQUEST_IMS_MODIFY_CALL_CONFIRM, 1, nullptr },
-    { VRIL_REQUEST_IMS_ENHANCE_CONFERENCE_DIAL, 1, RequestImsEnhanceConferenceDial },
-    { VRIL_REQUEST_IMS_ADD_ENHANCE_CONFERENCE_MEMBER_ALT, 1, RequestAddEnhanceConferenceMember },
-    { VRIL_REQUEST_IMS_HANGUP_ONE_IN_ENHANCE_CONFERENCE, 1, RequestHangupOneInImsEnhanceConference },
-    { VRIL_REQUEST_IMS_MERGE_ENHANCE_CONFERENCE, 1, RequestImsMergeEnhanceConference },
-    { VRIL_REQUEST_IMS_ADD_ENHANCE_CONFERENCE_MEMBER, 1, RequestAddEnhanceConferenceMember },
-    { VRIL_REQUEST_IMS_GET_ENHANCE_CONFERENCE_LAST_FAIL_CAUSE, 1, RequestImsGetEnhanceConferenceLastFailCause },
-    { VRIL_REQUEST_EXT_SET_LTE_RELEASE_VERSION, 1, nullptr },
-    { VRIL_REQUEST_EXT_GET_LTE_RELEASE_VERSION, 1, nullptr },
-    { VRIL_REQUEST_EXT_SET_CDMA_MODE_SIDE, 1, nullptr },
-    { VRIL_REQUEST_IMS_DOMAIN_CONFIG, 1, nullptr },
-    { VRIL_REQUEST_GET_IMS_DOMAIN, 1, nullptr },  // RequestGetImsDomain
-    { VRIL_REQUEST_EXT_GET_CDMA_MODE_SIDE, 1, nullptr },
-    { VRIL_REQUEST_EXT_QUERY_SERVICE_CELL_BAND, 1, nullptr },
-    { VRIL_REQUEST_EXT_SET_PSEUDO_INFO, 1, nullptr },
-    { VRIL_REQUEST_EXT_SET_CELLULAR_CLOUD_PARA_READY, 1, nullptr },
-    { VRIL_REQUEST_ZV_IMS_LAST_CALL_CAUSE, 1, RequestLastImsCallFailCause },
-    { VRIL_REQUEST_EXT_SEND_LAA_CMD, 1, nullptr },
-    { VRIL_REQUEST_SWITCH_WAITING_OR_HOLDING_AND_ACTIVE_WITH_TYPE, 1, RequestImsSwitchWaitingOrHoldingAndActiveWithType },
-    { VRIL_REQUEST_EXT_GET_LAA_STATE, 1, nullptr },
-    { VRIL_REQUEST_SET_CARRIER_RESTRICTIONS_ALT, 1, nullptr },
-    { VRIL_REQUEST_GET_RCS_SWITCH_STATE, 1, nullptr },
-    { VRIL_REQUEST_SET_DM_RCS_CFG, 1, nullptr },
-    { VRIL_REQUEST_EXT_IMS_GET_CURRENT_CALLS_ALT, 1, RequestGetCurrentImsCalls },
-    { VRIL_REQUEST_EXT_CANCEL_IMS_VIDEO_CALL, 1, nullptr },
-    { VRIL_REQUEST_EXT_SET_DEEP_NO_DISTURB_SWITCH, 1, nullptr },
-    { VRIL_REQUEST_EXT_ACTIVE_BIN_FILE, 1, nullptr },
-    { VRIL_REQUEST_EXT_IMS_GET_CURRENT_CALLS_V1_2, 1, RequestGetCurrentImsCalls },
-    { VRIL_REQUEST_EXT_GET_CURRENT_CALLS_V1_2, 1, RequestGetCurrentCallsSecond },
-    { VRIL_REQUEST_EXT_IMS_SET_RTT_STATUS, 1, nullptr },
-    { VRIL_REQUEST_EXT_IMS_ANSWER_V1_3, 1, RequestImsAnswer },
-    { VRIL_REQUEST_EXT_IMS_DIAL_V1_3, 1, RequestImsDial },
-    { VRIL_REQUEST_EXT_IMS_SWITCH_WAITING_OR_HOLDING_AND_ACTIVE_WITH_TYPE_V1_3, 1, RequestImsSwitchWaitingOrHoldingAndActiveWithType },
-    { VRIL_REQUEST_EXT_IMS_RTT_MODIFY, 1, nullptr },
-    { VRIL_REQUEST_EXT_IMS_GET_CURRENT_CALLS_V1_3, 1, RequestGetCurrentImsCalls },
-    { VRIL_REQUEST_EXT_SEND_NVREFRESH, 1, nullptr },
-    { VRIL_REQUEST_EXT_SET_TEMPERATURE_CONTROL, 1, nullptr },
-    { VRIL_REQUEST_GET_IMS_DOMAIN_ALT, 1, nullptr },  // RequestGetImsDomain
-    { VRIL_REQUEST_EXT_IMS_DIAL_ALT, 1, RequestImsDial },
-    { VRIL_REQUEST_EXT_IMS_GET_CURRENT_CALLS_ALT2, 1, RequestGetCurrentImsCalls },
-    { VRIL_REQUEST_EXT_SET_VOLTE_ENCRYPT_CALL_SWITCH, 1, nullptr },
-    { VRIL_REQUEST_EXT_SET_LTE_STATE_TYPE, 1, nullptr },
-    { VRIL_REQUEST_EXT_EMERGENCY_DIAL, 1, RequestEmergencyDial },
-    { VRIL_REQUEST_ZV_SET_NR_OPTION_MODE, 1, nullptr },
-    { VRIL_REQUEST_ZV_GET_NR_OPTION_MODE, 1, nullptr },
-    { VRIL_REQUEST_ZV_SEND_MUTI_CHIP_SESSION_CONFIG, 1, nullptr },
-    { VRIL_REQUEST_ZV_SEND_VSIM_DATA_TO_MODEM, 1, nullptr },
-    { VRIL_REQUEST_EXT_SET_NR_SA_STATE, 1, nullptr },
-    { VRIL_REQUEST_EXT_SET_RADIO_CFUN_STATE, 1, RequestSetRadioCfunState },
-    { VRIL_REQUEST_EXT_GET_CFUN_STATE, 1, RequestGetCfunState },
-    { VRIL_REQUEST_SET_SATELLITE_STATUS, 1, nullptr },
-    { VRIL_REQUEST_GET_SATELLITE_STATUS, 1, nullptr },
-    { VRIL_REQUEST_SET_POWEROFF_MODE, 1, RequestSetPowerOffMode },
-    // channel 2
-    { VRIL_REQUEST_SIM_TRANSMIT_APDU_BASIC, 2, nullptr },
-    { VRIL_REQUEST_SIM_OPEN_CHANNEL, 2, nullptr },
-    { VRIL_REQUEST_SIM_CLOSE_CHANNEL, 2, nullptr },
-    { VRIL_REQUEST_SIM_TRANSMIT_APDU_CHANNEL, 2, nullptr },
-    { VRIL_REQUEST_EXT_SIM_OPEN_CHANNEL_WITH_P2, 2, nullptr },
-    { VRIL_REQUEST_EXT_SET_SIMSLOTS_MAPPING, 2, nullptr },
-    // channel 3
-    { VRIL_REQUEST_VOICE_REGISTRATION_STATE, 3, nullptr },  // served before the lookup
-    { VRIL_REQUEST_DATA_REGISTRATION_STATE, 3, nullptr },  // served before the lookup
-    { VRIL_REQUEST_OPERATOR, 3, nullptr },
-    { VRIL_REQUEST_QUERY_NETWORK_SELECTION_MODE, 3, nullptr },
-    { VRIL_REQUEST_GET_NEIGHBORING_CELL_IDS, 3, nullptr },
-    { VRIL_REQUEST_SIM_AUTHENTICATION, 3, nullptr },
-    { VRIL_REQUEST_START_LCE, 3, nullptr },
-    { VRIL_REQUEST_PULL_LCEDATA, 3, nullptr },
-    { VRIL_REQUEST_EXT_GET_LOCATION_INFO, 3, nullptr },
-    { VRIL_REQUEST_EXT_SET_SIM_SLOT_CFG, 3, nullptr },
-    { VRIL_REQUEST_EXT_GET_SIM_SLOT_CFG, 3, nullptr },
-    { VRIL_REQUEST_EXT_VSIM_SET_SIM_STATE, 3, nullptr },
-    { VRIL_REQUEST_EXT_VSIM_GET_SIM_STATE, 3, nullptr },
-    { VRIL_REQUEST_EXT_GET_SYSTEM_INFO_EX, 3, RequestVoiceRadioTech },
-    { VRIL_REQUEST_EXT_GET_PLMN_INFO, 3, nullptr },
-    { VRIL_REQUEST_UICC_AUTH, 3, nullptr },  // RequestUiccAuth
-    { VRIL_REQUEST_EXT_GET_DS_FLOW_INFO, 3, nullptr },
-    { VRIL_REQUEST_EXT_CLEAR_DS_FLOW_INFO, 3, nullptr },
-    { VRIL_REQUEST_SET_DS_FLOW_REPORT_FLAG, 3, nullptr },
-    { VRIL_REQUEST_EXT_GET_DEVICE_VERSION, 3, nullptr },
-    { VRIL_REQUEST_EXT_SWITCH_SIM_SLOT_WITHOUT_RESTART_RILD, 3, nullptr },
-    { VRIL_REQUEST_EXT_AP_SET_DS_FLOW_CONFIG, 3, nullptr },
-    { VRIL_REQUEST_EXT_SET_DS_FLOW_NV_WRITE_CFG_PARA, 3, nullptr },
-    { VRIL_REQUEST_GET_DS_FLOW_NV_WRITE_CFG_PARA, 3, nullptr },
-    { VRIL_REQUEST_EXT_VSIM_POWER, 3, nullptr },
-    { VRIL_REQUEST_VOWIFI_IMSA_MSG, 3, nullptr },
-    { VRIL_REQUEST_EXT_VOWIFI_UICC_AUTH, 3, nullptr },  // RequestUiccAuth
-    { VRIL_REQUEST_ZV_SET_WIFI_EMERGENCY_AID, 3, nullptr },
-    { VRIL_REQUEST_EXCHANGE_MODEM_INFO, 3, nullptr },
-    { VRIL_REQUEST_VOLTE_IMPI, 3, nullptr },
-    { VRIL_REQUEST_VOLTE_DOMAIN, 3, nullptr },
-    { VRIL_REQUEST_IMS_UICC_AUTH, 3, nullptr },  // RequestUiccAuth
-    { VRIL_REQUEST_EXT_SET_SIM_REPOWER_FLAG, 3, RequestSetSimRepowerFlag },
-    { VRIL_REQUEST_ZV_GET_RRC_CONNECTION_STATE, 3, nullptr },
-    { VRIL_REQUEST_EXT_SET_SIM_CARD_LAST_ICCID, 3, nullptr },
-    { VRIL_REQUEST_EXT_SET_PRIMARY_SLOT, 3, nullptr },
+// The routing tables of the two channel layouts are made from one list when
+// this compiles. A row per request: { id, its channel on a modem with four
+// request channels, its channel on one with six, its handler }, NO_ROW where a
+// layout has no row for the id; both layouts run the one handler, unless a
+// fifth field names the six-channel layout's own. Each table
+// takes the rows that have a channel in its layout and lists them by channel,
+// and within a channel by id. On six channels the SIM requests move to channel
+// 4 and the data requests to channel 5. A row without handler is answered "not
+// supported" on its channel's command thread until its subsystem fills the
+// handler in.
+constexpr int32_t NO_ROW = -1;
+
+// A handler as a row names it: a function or nullptr. Whether it is NULL is
+// kept beside it, since not every build (not one with null-pointer sanitizing)
+// can compare a function's address while compiling.
+struct RowHandler {
+    RequestHandler function = nullptr;
+    bool isSet = false;
+
+    constexpr RowHandler() = default;
+    constexpr RowHandler(std::nullptr_t) {}
+    constexpr RowHandler(RequestHandler named) : function(named), isSet(true) {}
 };
 
-// A modem with six request channels: the SIM requests move to channel 4 and
-// the data requests to channel 5.
-const RequestCmdEntry g_requestCmdArray6AtChan[] = {
-    // channel 0
-    { VRIL_REQUEST_GET_IMSI, 0, nullptr },
-    { VRIL_REQUEST_SIGNAL_STRENGTH, 0, RequestSignalStrength },
-    { VRIL_REQUEST_VOICE_REGISTRATION_STATE, 0, nullptr },  // served before the lookup
-    { VRIL_REQUEST_DATA_REGISTRATION_STATE, 0, nullptr },  // served before the lookup
-    { VRIL_REQUEST_OPERATOR, 0, nullptr },
-    { VRIL_REQUEST_QUERY_NETWORK_SELECTION_MODE, 0, nullptr },
-    { VRIL_REQUEST_BASEBAND_VERSION, 0, nullptr },
-    { VRIL_REQUEST_QUERY_AVAILABLE_BAND_MODE, 0, nullptr },
-    { VRIL_REQUEST_GET_PREFERRED_NETWORK_TYPE, 0, nullptr },  // RequestGetPreferredNetworkType
-    { VRIL_REQUEST_GET_NEIGHBORING_CELL_IDS, 0, nullptr },
-    { VRIL_REQUEST_QUERY_TTY_MODE, 0, nullptr },
-    { VRIL_REQUEST_DEVICE_IDENTITY, 0, nullptr },
-    { VRIL_REQUEST_CDMA_GET_SUBSCRIPTION_SOURCE, 0, nullptr },
-    { VRIL_REQUEST_VOICE_RADIO_TECH, 0, RequestVoiceRadioTech },
-    { VRIL_REQUEST_GET_CELL_INFO_LIST, 0, nullptr },
-    { VRIL_REQUEST_IMS_REGISTRATION_STATE, 0, nullptr },  // RequestGetImsState
-    { VRIL_REQUEST_START_KEEPALIVE, 0, nullptr },
-    { VRIL_REQUEST_STOP_KEEPALIVE, 0, nullptr },
-    { VRIL_REQUEST_GET_PREFERRED_NETWORK_TYPE_ALT, 0, nullptr },  // RequestGetPreferredNetworkType
-    { VRIL_REQUEST_IMS_REGISTRATION_STATE_EXT, 0, nullptr },  // RequestGetImsState
-    { VRIL_REQUEST_EXT_QUERY_EMERGENCY_NUM, 0, nullptr },
-    { VRIL_REQUEST_EXT_QUERY_CARD_TYPE, 0, RequestQueryCardType },
-    { VRIL_REQUEST_EXT_GET_CDMA_GSM_IMSI, 0, nullptr },
-    { VRIL_REQUEST_EXT_GET_SIM_HOTPLUG_STATE, 0, nullptr },
-    { VRIL_REQUEST_EXT_GET_LOCATION_INFO, 0, nullptr },
-    { VRIL_REQUEST_EXT_SET_WIFI_POWER_GRADE, 0, nullptr },
-    { VRIL_REQUEST_EXT_IMPACT_ANT_DEVSTATE, 0, nullptr },
-    { VRIL_REQUEST_EXT_GET_SIM_CAPACITY, 0, nullptr },
-    { VRIL_REQUEST_EXT_GET_SIM_SLOT_CFG, 0, nullptr },
-    { VRIL_REQUEST_EXT_GET_SIM_ATR, 0, RequestGetSimAtr },
-    { VRIL_REQUEST_EXT_VSIM_GET_SIM_STATE, 0, nullptr },
-    { VRIL_REQUEST_EXT_GET_SYSTEM_INFO_EX, 0, RequestVoiceRadioTech },
-    { VRIL_REQUEST_EXT_GET_PLMN_INFO, 0, nullptr },
-    { VRIL_REQUEST_EXT_IMS_GET_CURRENT_CALLS, 0, RequestGetCurrentImsCalls },
-    { VRIL_REQUEST_EXT_GET_ANT_SWITCH, 0, nullptr },
-    { VRIL_REQUEST_RESERVED_603, 0, nullptr },  // answered not supported
-    { VRIL_REQUEST_GET_IMS_IMPU, 0, nullptr },
-    { VRIL_REQUEST_EXT_GET_BAND, 0, nullptr },
-    { VRIL_REQUEST_EXT_GET_RAT_COMBINE_PRIO, 0, nullptr },
-    { VRIL_REQUEST_EXT_GET_ICCID, 0, nullptr },
-    { VRIL_REQUEST_IMS_GET_CLIR, 0, nullptr },  // RequestGetClir
-    { VRIL_REQUEST_UICC_AUTH, 0, nullptr },  // RequestUiccAuth
-    { VRIL_REQUEST_UICC_GBA_BOOTSTRAP, 0, nullptr },
-    { VRIL_REQUEST_GET_UICC_FILE, 0, nullptr },
-    { VRIL_REQUEST_UICC_KS_NAF_AUTH, 0, nullptr },
-    { VRIL_REQUEST_EXT_GET_LTE_FREQ_WITH_WLAN_COEX, 0, nullptr },
-    { VRIL_REQUEST_EXT_GET_DS_FLOW_INFO, 0, nullptr },
-    { VRIL_REQUEST_EXT_CLEAR_DS_FLOW_INFO, 0, nullptr },
-    { VRIL_REQUEST_EXT_GET_DEVICE_VERSION, 0, nullptr },
-    { VRIL_REQUEST_EXT_GET_VOICE_PREFER, 0, nullptr },
-    { VRIL_REQUEST_IMS_ADD_ENHANCE_CONFERENCE_MEMBER_ALT, 0, RequestAddEnhanceConferenceMember },
-    { VRIL_REQUEST_IMS_GET_ENHANCE_CONFERENCE_LAST_FAIL_CAUSE, 0, RequestImsGetEnhanceConferenceLastFailCause },
-    { VRIL_REQUEST_EXT_GET_LTE_RELEASE_VERSION, 0, nullptr },
-    { VRIL_REQUEST_EXT_GET_CIMSI, 0, nullptr },
-    { VRIL_REQUEST_GET_IMS_DOMAIN, 0, nullptr },  // RequestGetImsDomain
-    { VRIL_REQUEST_EXT_VOWIFI_UICC_AUTH, 0, nullptr },  // RequestUiccAuth
-    { VRIL_REQUEST_EXT_QUERY_SERVICE_CELL_BAND, 0, nullptr },
-    { VRIL_REQUEST_EXT_VSIM_BASEBAND_VERSION, 0, nullptr },
-    { VRIL_REQUEST_EXT_GET_RAT_COMBINE_MODE, 0, nullptr },
-    { VRIL_REQUEST_IMS_GET_DM_PCSCF, 0, nullptr },
-    { VRIL_REQUEST_IMS_GET_DM_TIMER, 0, nullptr },
-    { VRIL_REQUEST_IMS_GET_DM_DYN, 0, nullptr },
-    { VRIL_REQUEST_IMS_GET_DM_SMS, 0, nullptr },
-    { VRIL_REQUEST_IMS_GET_DM_USER, 0, nullptr },
-    { VRIL_REQUEST_IMS_GET_NICK_NAME, 0, RequestGetNickName },
-    { VRIL_REQUEST_EXT_SIGNAL_STRENGTH, 0, RequestZvSignalStrength },
-    { VRIL_REQUEST_EXT_GET_CELL_INFO_LIST_OTDOA, 0, nullptr },
-    { VRIL_REQUEST_EXT_GET_NUM_OF_REC_PSE_BASE_STATION, 0, nullptr },
-    { VRIL_REQUEST_IMS_UICC_AUTH, 0, nullptr },  // RequestUiccAuth
-    { VRIL_REQUEST_EXT_GET_CAP_OF_REC_PSE_BASESTATION, 0, nullptr },
-    { VRIL_REQUEST_GET_LTE_ATTACH_INFO, 0, nullptr },
-    { VRIL_REQUEST_EXT_SET_ULFREQ_ENABLE, 0, nullptr },
-    { VRIL_REQUEST_GET_IMS_DOMAIN_ALT, 0, nullptr },  // RequestGetImsDomain
-    { VRIL_REQUEST_EXT_GET_NR_SSB_INFO_LIST, 0, nullptr },
-    { VRIL_REQUEST_EXT_PROCESS_SMS_ANTI_ATTACK, 0, nullptr },
-    { VRIL_REQUEST_ZV_GET_RRC_CONNECTION_STATE, 0, nullptr },
-    { VRIL_REQUEST_EXT_SEND_LCD_STATE, 0, RequestSendLcdState },
-    { VRIL_REQUEST_EXT_HANGUP_ASAP, 0, RequestHangupAsap },
-    // channel 1
-    { VRIL_REQUEST_RADIO_POWER, 1, RequestRadioPower },
-    { VRIL_REQUEST_SEND_USSD, 1, nullptr },
-    { VRIL_REQUEST_CANCEL_USSD, 1, nullptr },
-    { VRIL_REQUEST_GET_CLIR, 1, nullptr },  // RequestGetClir
-    { VRIL_REQUEST_SET_CLIR, 1, nullptr },  // RequestSetClir
-    { VRIL_REQUEST_QUERY_CALL_FORWARD_STATUS, 1, nullptr },
-    { VRIL_REQUEST_SET_CALL_FORWARD, 1, nullptr },
-    { VRIL_REQUEST_QUERY_CALL_WAITING, 1, nullptr },
-    { VRIL_REQUEST_SET_CALL_WAITING, 1, nullptr },
-    { VRIL_REQUEST_SMS_ACKNOWLEDGE, 1, RequestSmsAcknowledge },
-    { VRIL_REQUEST_QUERY_FACILITY_LOCK, 1, nullptr },
-    { VRIL_REQUEST_SET_FACILITY_LOCK, 1, nullptr },
-    { VRIL_REQUEST_SET_NETWORK_SELECTION_AUTOMATIC, 1, nullptr },
-    { VRIL_REQUEST_SET_NETWORK_SELECTION_MANUAL, 1, nullptr },
-    { VRIL_REQUEST_QUERY_AVAILABLE_NETWORKS, 1, nullptr },
-    { VRIL_REQUEST_QUERY_CLIP, 1, nullptr },
-    { VRIL_REQUEST_OEM_HOOK_STRINGS, 1, RequestOemHookStrings },
-    { VRIL_REQUEST_SCREEN_STATE, 1, nullptr },  // served before the lookup
-    { VRIL_REQUEST_SET_SUPP_SVC_NOTIFICATION, 1, nullptr },
-    { VRIL_REQUEST_SET_BAND_MODE, 1, nullptr },
-    { VRIL_REQUEST_SET_PREFERRED_NETWORK_TYPE, 1, nullptr },  // RequestSetPreferredNetworkType
-    { VRIL_REQUEST_SET_LOCATION_UPDATES, 1, nullptr },
-    { VRIL_REQUEST_SET_TTY_MODE, 1, nullptr },
-    { VRIL_REQUEST_CDMA_SUBSCRIPTION, 1, nullptr },
-    { VRIL_REQUEST_EXIT_EMERGENCY_CALLBACK_MODE, 1, nullptr },
-    { VRIL_REQUEST_SET_INITIAL_ATTACH_APN, 1, nullptr },
-    { VRIL_REQUEST_SET_UICC_SUBSCRIPTION, 1, nullptr },
-    { VRIL_REQUEST_RESERVED_138, 1, nullptr },  // served before the lookup
-    { VRIL_REQUEST_SET_UNSOLICITED_RESPONSE_FILTER, 1, RequestSetUnsolicitedResponseFilter },
-    { VRIL_REQUEST_SET_PREFERRED_NETWORK_TYPE_ALT, 1, nullptr },  // RequestSetPreferredNetworkType
-    { VRIL_REQUEST_EXT_SET_POWER_GRADE, 1, nullptr },
-    { VRIL_REQUEST_EXT_SET_EMERGENCY_NUMBER, 1, nullptr },
-    { VRIL_REQUEST_EXT_SET_TRANSMIT_POWER, 1, nullptr },
-    { VRIL_REQUEST_RRC_CONTROL, 1, nullptr },
-    { VRIL_REQUEST_EXT_SET_NETWORK_RAT_AND_SRVDOMAIN_CFG, 1, nullptr },
-    { VRIL_REQUEST_EXT_SET_SIM_SLOT_CFG, 1, nullptr },
-    { VRIL_REQUEST_EXT_SET_ANT_SWITCH, 1, nullptr },
-    { VRIL_REQUEST_EXT_SET_ISMCOEX, 1, nullptr },
-    { VRIL_REQUEST_EXT_SET_BAND, 1, nullptr },
-    { VRIL_REQUEST_EXT_SET_RAT_COMBINE_PRIO, 1, nullptr },
-    { VRIL_REQUEST_IMS_SET_CALL_WAITING, 1, nullptr },
-    { VRIL_REQUEST_EXT_SET_ACTIVE_MODEM_MODE, 1, RequestSetActiveModemMode },
-    { VRIL_REQUEST_EXT_SWITCH_SIM_SLOT_WITHOUT_RESTART_RILD, 1, nullptr },
-    { VRIL_REQUEST_EXT_SET_RAT_RFIC_CHANNEL, 1, nullptr },
-    { VRIL_REQUEST_EXT_SET_LTE_RELEASE_VERSION, 1, nullptr },
-    { VRIL_REQUEST_EXT_SET_DS_FLOW_NV_WRITE_CFG_PARA, 1, nullptr },
-    { VRIL_REQUEST_EXT_SET_CDMA_MODE_SIDE, 1, nullptr },
-    { VRIL_REQUEST_EXT_SET_UE_OPERATION_MODE, 1, nullptr },
-    { VRIL_REQUEST_EXT_VSIM_POWER, 1, nullptr },
-    { VRIL_REQUEST_EXT_NOTIFY_CMODEM_STATUS, 1, nullptr },
-    { VRIL_REQUEST_EXT_SET_CT_OOS_COUNT, 1, nullptr },
-    { VRIL_REQUEST_IMS_DOMAIN_CONFIG, 1, nullptr },
-    { VRIL_REQUEST_VOWIFI_IMSA_MSG, 1, nullptr },
-    { VRIL_REQUEST_EXT_GET_CDMA_MODE_SIDE, 1, nullptr },
-    { VRIL_REQUEST_EXT_SET_TIME, 1, nullptr },
-    { VRIL_REQUEST_SET_VT_LTE_QUALITY_RPT_CFG, 1, nullptr },
-    { VRIL_REQUEST_IMS_SET_DM_PCSCF, 1, nullptr },  // RequestSetImsPcscf
-    { VRIL_REQUEST_IMS_SET_DM_DYN, 1, nullptr },
-    { VRIL_REQUEST_IMS_SET_DM_TIMER, 1, nullptr },
-    { VRIL_REQUEST_IMS_SET_DM_SMS, 1, nullptr },
-    { VRIL_REQUEST_IMS_SET_NICK_NAME, 1, RequestSetNickName },
-    { VRIL_REQUEST_IMS_BATTERY_STATUS, 1, nullptr },
-    { VRIL_REQUEST_EXT_SET_PSEUDO_INFO, 1, nullptr },
-    { VRIL_REQUEST_EXT_SET_CELLULAR_CLOUD_PARA_READY, 1, nullptr },
-    { VRIL_REQUEST_ZV_QUERY_AVAILABLE_CSGID, 1, nullptr },
-    { VRIL_REQUEST_ZV_SELECT_CSGID, 1, nullptr },
-    { VRIL_REQUEST_ZV_SET_WIFI_EMERGENCY_AID, 1, nullptr },
-    { VRIL_REQUEST_EXT_SEND_LAA_CMD, 1, nullptr },
-    { VRIL_REQUEST_EXT_GET_LAA_STATE, 1, nullptr },
-    { VRIL_REQUEST_SET_CARRIER_RESTRICTIONS_ALT, 1, nullptr },
-    { VRIL_REQUEST_GET_RCS_SWITCH_STATE, 1, nullptr },
-    { VRIL_REQUEST_SET_DM_RCS_CFG, 1, nullptr },
-    { VRIL_REQUEST_EXCHANGE_MODEM_INFO, 1, nullptr },
-    { VRIL_REQUEST_EXT_GET_CSGIDSRCH_INFO, 1, nullptr },
-    { VRIL_REQUEST_EXT_SET_REATTACH_REQUIRED_UNSOL, 1, nullptr },
-    { VRIL_REQUEST_EXT_SET_DEEP_NO_DISTURB_SWITCH, 1, nullptr },
-    { VRIL_REQUEST_EXT_ACTIVE_BIN_FILE, 1, nullptr },
-    { VRIL_REQUEST_EXT_SEND_NVREFRESH, 1, nullptr },
-    { VRIL_REQUEST_IMS_SET_PCSCF, 1, nullptr },  // RequestSetImsPcscf
-    { VRIL_REQUEST_EXT_SET_NETWORK_SELECTION_SPECIFIC, 1, nullptr },
-    { VRIL_REQUEST_EXT_SET_TEMPERATURE_CONTROL, 1, nullptr },
-    { VRIL_REQUEST_EXT_DETECT_PLMN, 1, nullptr },
-    { VRIL_REQUEST_EXT_SET_LTE_STATE_TYPE, 1, nullptr },
-    { VRIL_REQUEST_ZV_SET_NR_OPTION_MODE, 1, nullptr },
-    { VRIL_REQUEST_ZV_GET_NR_OPTION_MODE, 1, nullptr },
-    { VRIL_REQUEST_ZV_SEND_MUTI_CHIP_SESSION_CONFIG, 1, nullptr },
-    { VRIL_REQUEST_ZV_SEND_VSIM_DATA_TO_MODEM, 1, nullptr },
-    { VRIL_REQUEST_EXT_SET_NR_SA_STATE, 1, nullptr },
-    { VRIL_REQUEST_EXT_SET_RADIO_CFUN_STATE, 1, RequestSetRadioCfunState },
-    { VRIL_REQUEST_EXT_GET_CFUN_STATE, 1, RequestGetCfunState },
-    { VRIL_REQUEST_EXT_QUICK_CARD_SWITCH, 1, nullptr },
-    { VRIL_REQUEST_EXT_GET_ACTIVE_BIN_INFO, 1, nullptr },
-    { VRIL_REQUEST_SET_SATELLITE_STATUS, 1, nullptr },
-    { VRIL_REQUEST_GET_SATELLITE_STATUS, 1, nullptr },
-    { VRIL_REQUEST_EXT_SET_PRIMARY_SLOT, 1, nullptr },
-    { VRIL_REQUEST_SET_POWEROFF_MODE, 1, RequestSetPowerOffMode },
-    // channel 2
-    { VRIL_REQUEST_GET_CURRENT_CALLS, 2, RequestGetCurrentCalls },
-    { VRIL_REQUEST_DIAL, 2, RequestDial },
-    { VRIL_REQUEST_HANGUP, 2, RequestHangup },
-    { VRIL_REQUEST_HANGUP_WAITING_OR_BACKGROUND, 2, RequestHangupWaitingOrBackground },
-    { VRIL_REQUEST_HANGUP_FOREGROUND_RESUME_BACKGROUND, 2, RequestHangupForegroundResumeBackground },
-    { VRIL_REQUEST_SWITCH_WAITING_OR_HOLDING_AND_ACTIVE, 2, RequestSwitchWaitingOrHoldingAndActive },
-    { VRIL_REQUEST_CONFERENCE, 2, RequestConference },
-    { VRIL_REQUEST_UDUB, 2, RequestUdub },
-    { VRIL_REQUEST_LAST_CALL_FAIL_CAUSE, 2, RequestLastCsFailCause },
-    { VRIL_REQUEST_DTMF, 2, RequestDtmf },
-    { VRIL_REQUEST_ANSWER, 2, RequestAnswer },
-    { VRIL_REQUEST_DTMF_START, 2, RequestDtmfStart },
-    { VRIL_REQUEST_DTMF_STOP, 2, RequestDtmfStop },
-    { VRIL_REQUEST_SEPARATE_CONNECTION, 2, RequestSeparateConnection },
-    { VRIL_REQUEST_SET_MUTE, 2, nullptr },  // RequestSetMute
-    { VRIL_REQUEST_GET_MUTE, 2, nullptr },
-    { VRIL_REQUEST_OEM_HOOK_RAW, 2, RequestOemHookRaw },
-    { VRIL_REQUEST_EXPLICIT_CALL_TRANSFER, 2, RequestExplicitCallTransfer },
-    { VRIL_REQUEST_CDMA_FLASH, 2, nullptr },
-    { VRIL_REQUEST_CDMA_BURST_DTMF, 2, nullptr },
-    { VRIL_REQUEST_EXT_SET_AUDIO_CHANNEL, 2, nullptr },
-    { VRIL_REQUEST_EXT_SET_VOICECALL_BACKGROUND_STATE, 2, nullptr },
-    { VRIL_REQUEST_EXT_GET_VOICECALL_BACKGROUND_STATE, 2, nullptr },
-    { VRIL_REQUEST_IMS_DIAL, 2, RequestImsDial },
-    { VRIL_REQUEST_IMS_HANGUP, 2, RequestHangup },
-    { VRIL_REQUEST_IMS_HANGUP_WAITING_OR_BACKGROUND, 2, RequestHangupWaitingOrBackground },
-    { VRIL_REQUEST_IMS_HANGUP_FOREGROUND_RESUME_BACKGROUND, 2, RequestHangupForegroundResumeBackground },
-    { VRIL_REQUEST_IMS_SWITCH_WAITING_OR_HOLDING_AND_ACTIVE, 2, RequestSwitchWaitingOrHoldingAndActive },
-    { VRIL_REQUEST_IMS_CONFERENCE, 2, RequestConference },
-    { VRIL_REQUEST_IMS_UDUB, 2, RequestUdub },
-    { VRIL_REQUEST_IMS_LAST_CALL_FAIL_CAUSE, 2, RequestLastCsFailCause },
-    { VRIL_REQUEST_EXT_IMS_ANSWER, 2, RequestImsAnswer },
-    { VRIL_REQUEST_IMS_DTMF, 2, RequestDtmf },
-    { VRIL_REQUEST_IMS_DTMF_START, 2, RequestDtmfStart },
-    { VRIL_REQUEST_IMS_DTMF_STOP, 2, RequestDtmfStop },
-    { VRIL_REQUEST_IMS_EXPLICIT_CALL_TRANSFER, 2, RequestExplicitCallTransfer },
-    { VRIL_REQUEST_IMS_SET_MUTE, 2, nullptr },  // RequestSetMute
-    { VRIL_REQUEST_IMS_ADD_CONFERENCE_MEMBER, 2, RequestAddConference },
-    { VRIL_REQUEST_IMS_SET_CLIR, 2, nullptr },  // RequestSetClir
-    { VRIL_REQUEST_IMS_MODIFY_CALL_INITIATE, 2, nullptr },
-    { VRIL_REQUEST_IMS_MODIFY_CALL_CONFIRM, 2, nullptr },
-    { VRIL_REQUEST_EXT_SET_VOICE_PREFER, 2, nullptr },
-    { VRIL_REQUEST_IMS_ENHANCE_CONFERENCE_DIAL, 2, RequestImsEnhanceConferenceDial },
-    { VRIL_REQUEST_IMS_HANGUP_ONE_IN_ENHANCE_CONFERENCE, 2, RequestHangupOneInImsEnhanceConference },
-    { VRIL_REQUEST_IMS_MERGE_ENHANCE_CONFERENCE, 2, RequestImsMergeEnhanceConference },
-    { VRIL_REQUEST_IMS_ADD_ENHANCE_CONFERENCE_MEMBER, 2, RequestAddEnhanceConferenceMember },
-    { VRIL_REQUEST_SET_IMS_SWITCH, 2, nullptr },
-    { VRIL_REQUEST_GET_IMS_SWITCH, 2, nullptr },
-    { VRIL_REQUEST_IMS_REJ_CALL, 2, RequestRejectCall },
-    { VRIL_REQUEST_EXT_REJ_CALL, 2, RequestRejectCall },
-    { VRIL_REQUEST_IMS_CHANNEL_INFO, 2, nullptr },  // RequestChannelInfo
-    { VRIL_REQUEST_EXT_CHANNEL_INFO, 2, nullptr },  // RequestChannelInfo
-    { VRIL_REQUEST_IMS_REGISTER, 2, nullptr },
-    { VRIL_REQUEST_ZV_IMS_LAST_CALL_CAUSE, 2, RequestLastImsCallFailCause },
-    { VRIL_REQUEST_ZV_SET_IMSVT_CAPABILITY, 2, nullptr },
-    { VRIL_REQUEST_SWITCH_WAITING_OR_HOLDING_AND_ACTIVE_WITH_TYPE, 2, RequestImsSwitchWaitingOrHoldingAndActiveWithType },
-    { VRIL_REQUEST_EXT_IMS_GET_CURRENT_CALLS_ALT, 2, RequestGetCurrentImsCalls },
-    { VRIL_REQUEST_VOLTE_IMPI, 2, nullptr },
-    { VRIL_REQUEST_VOLTE_DOMAIN, 2, nullptr },
-    { VRIL_REQUEST_EXT_CANCEL_IMS_VIDEO_CALL, 2, nullptr },
-    { VRIL_REQUEST_EXT_IMS_GET_CURRENT_CALLS_V1_2, 2, RequestGetCurrentImsCalls },
-    { VRIL_REQUEST_EXT_GET_CURRENT_CALLS_V1_2, 2, RequestGetCurrentCallsSecond },
-    { VRIL_REQUEST_EXT_IMS_SET_RTT_STATUS, 2, nullptr },
-    { VRIL_REQUEST_EXT_IMS_ANSWER_V1_3, 2, RequestImsAnswer },
-    { VRIL_REQUEST_EXT_IMS_DIAL_V1_3, 2, RequestImsDial },
-    { VRIL_REQUEST_EXT_IMS_SWITCH_WAITING_OR_HOLDING_AND_ACTIVE_WITH_TYPE_V1_3, 2, RequestImsSwitchWaitingOrHoldingAndActiveWithType },
-    { VRIL_REQUEST_EXT_IMS_RTT_MODIFY, 2, nullptr },
-    { VRIL_REQUEST_EXT_IMS_GET_CURRENT_CALLS_V1_3, 2, RequestGetCurrentImsCalls },
-    { VRIL_REQUEST_SET_IMS_REG_ERR_REPORT, 2, nullptr },
-    { VRIL_REQUEST_EXT_IMS_DIAL_ALT, 2, RequestImsDial },
-    { VRIL_REQUEST_EXT_IMS_GET_CURRENT_CALLS_ALT2, 2, RequestGetCurrentImsCalls },
-    { VRIL_REQUEST_EXT_SET_VOLTE_ENCRYPT_CALL_SWITCH, 2, nullptr },
-    { VRIL_REQUEST_EXT_EMERGENCY_DIAL, 2, RequestEmergencyDial },
-    { VRIL_REQUEST_EXT_SET_VONR_SWITCH, 2, nullptr },
-    // channel 3
-    { VRIL_REQUEST_SIM_IO, 3, nullptr },
-    { VRIL_REQUEST_START_LCE, 3, nullptr },
-    { VRIL_REQUEST_PULL_LCEDATA, 3, nullptr },
-    { VRIL_REQUEST_SET_SIM_CARD_POWER, 3, nullptr },
-    { VRIL_REQUEST_EXT_GET_SIM_MATCHED_FILE, 3, nullptr },
-    { VRIL_REQUEST_EXT_GET_CARDTRAY_INFO, 3, nullptr },
-    // channel 4
-    { VRIL_REQUEST_GET_SIM_STATUS, 4, RequestGetSimStatus },
-    { VRIL_REQUEST_ENTER_SIM_PIN, 4, nullptr },  // RequestEnterSimPin
-    { VRIL_REQUEST_ENTER_SIM_PUK, 4, nullptr },  // RequestEnterSimPin
-    { VRIL_REQUEST_ENTER_SIM_PIN2, 4, nullptr },  // RequestEnterSimPin2
-    { VRIL_REQUEST_ENTER_SIM_PUK2, 4, nullptr },  // RequestEnterSimPin2
-    { VRIL_REQUEST_CHANGE_SIM_PIN, 4, nullptr },
-    { VRIL_REQUEST_CHANGE_SIM_PIN2, 4, nullptr },
-    { VRIL_REQUEST_ENTER_NETWORK_DEPERSONALIZATION, 4, nullptr },
-    { VRIL_REQUEST_CHANGE_BARRING_PASSWORD, 4, nullptr },
-    { VRIL_REQUEST_WRITE_SMS_TO_SIM, 4, nullptr },
-    { VRIL_REQUEST_DELETE_SMS_ON_SIM, 4, nullptr },
-    { VRIL_REQUEST_STK_SEND_ENVELOPE_COMMAND, 4, nullptr },
-    { VRIL_REQUEST_STK_SEND_TERMINAL_RESPONSE, 4, nullptr },
-    { VRIL_REQUEST_STK_HANDLE_CALL_SETUP_REQUESTED_FROM_SIM, 4, nullptr },
-    { VRIL_REQUEST_CDMA_WRITE_SMS_TO_RUIM, 4, nullptr },
-    { VRIL_REQUEST_CDMA_DELETE_SMS_ON_RUIM, 4, nullptr },
-    { VRIL_REQUEST_REPORT_STK_SERVICE_IS_RUNNING, 4, nullptr },
-    { VRIL_REQUEST_STK_SEND_ENVELOPE_WITH_STATUS, 4, nullptr },
-    { VRIL_REQUEST_SIM_TRANSMIT_APDU_BASIC, 4, nullptr },
-    { VRIL_REQUEST_SIM_OPEN_CHANNEL, 4, nullptr },
-    { VRIL_REQUEST_SIM_CLOSE_CHANNEL, 4, nullptr },
-    { VRIL_REQUEST_SIM_TRANSMIT_APDU_CHANNEL, 4, nullptr },
-    { VRIL_REQUEST_SIM_AUTHENTICATION, 4, nullptr },
-    { VRIL_REQUEST_EXT_SIM_OPEN_CHANNEL_WITH_P2, 4, nullptr },
-    { VRIL_REQUEST_EXT_VSIM_SET_SIM_STATE, 4, nullptr },
-    { VRIL_REQUEST_UPDATE_UICC_FILE, 4, nullptr },
-    { VRIL_REQUEST_EXT_SET_SIMSLOTS_MAPPING, 4, nullptr },
-    { VRIL_REQUEST_EXT_SET_SIM_REPOWER_FLAG, 4, RequestSetSimRepowerFlag },
-    { VRIL_REQUEST_EXT_SET_SIM_CARD_LAST_ICCID, 4, nullptr },
-    // channel 5
-    { VRIL_REQUEST_SEND_SMS, 5, RequestSendSms },
-    { VRIL_REQUEST_SEND_SMS_EXPECT_MORE, 5, RequestSendSmsExpectMore },
-    { VRIL_REQUEST_SETUP_DATA_CALL, 5, RequestSetupDataCallPreproc },
-    { VRIL_REQUEST_DEACTIVATE_DATA_CALL, 5, RequestDeactivateDataCallPreproc },
-    { VRIL_REQUEST_LAST_DATA_CALL_FAIL_CAUSE, 5, nullptr },
-    { VRIL_REQUEST_DATA_CALL_LIST, 5, RequestDataCallList },
-    { VRIL_REQUEST_CDMA_SEND_SMS, 5, nullptr },  // RequestCdmaSendSms
-    { VRIL_REQUEST_GSM_GET_BROADCAST_SMS_CONFIG, 5, nullptr },
-    { VRIL_REQUEST_GSM_SET_BROADCAST_SMS_CONFIG, 5, nullptr },
-    { VRIL_REQUEST_GSM_SMS_BROADCAST_ACTIVATION, 5, nullptr },
-    { VRIL_REQUEST_GET_SMSC_ADDRESS, 5, nullptr },
-    { VRIL_REQUEST_SET_SMSC_ADDRESS, 5, nullptr },
-    { VRIL_REQUEST_REPORT_SMS_MEMORY_STATUS, 5, nullptr },
-    { VRIL_REQUEST_IMS_SEND_SMS, 5, RequestImsSendSms },
-    { VRIL_REQUEST_SET_DATA_PROFILE, 5, nullptr },
-    { VRIL_REQUEST_CDMA_SEND_SMS_ALT, 5, nullptr },  // RequestCdmaSendSms
-    { VRIL_REQUEST_RESET_ALL_CONNECTIONS_ALT, 5, nullptr },  // RequestResetAllConnections
-    { VRIL_REQUEST_MODIFY_DATA_PROFILE, 5, nullptr },
-    { VRIL_REQUEST_DATA_CONNECTION_DETACH, 5, nullptr },
-    { VRIL_REQUEST_EXT_DATA_CONNECTION_ATTACH, 5, nullptr },
-    { VRIL_REQUEST_GET_DATA_PROFILE, 5, nullptr },
-    { VRIL_REQUEST_EXT_SET_LONG_MESSAGE, 5, RequestSetLongMessage },
-    { VRIL_REQUEST_EXT_CGSMS_MESSAGE, 5, RequestSetServiceForMoSms },
-    { VRIL_REQUEST_RESET_ALL_CONNECTIONS, 5, nullptr },  // RequestResetAllConnections
-    { VRIL_REQUEST_SET_DS_FLOW_REPORT_FLAG, 5, nullptr },
-    { VRIL_REQUEST_EXT_AP_SET_DS_FLOW_CONFIG, 5, nullptr },
-    { VRIL_REQUEST_GET_DS_FLOW_NV_WRITE_CFG_PARA, 5, nullptr },
-    { VRIL_REQUEST_SETUP_DATA_CALL_EMERGENCY, 5, nullptr },
-    { VRIL_REQUEST_EXT_DEACTIVATE_DATA_CALL_EMERGENCY, 5, nullptr },
-    { VRIL_REQUEST_ZV_INFORM_MODEM_TETHER_STATUS, 5, nullptr },
-    { VRIL_REQUEST_SET_DATA_SWITCH, 5, nullptr },
-    { VRIL_REQUEST_SET_DATA_ROAM_SWITCH, 5, nullptr },
-    { VRIL_REQUEST_EXT_SET_IMS_SMS_CONFIG, 5, RequestSetImsSmsConfig },
-    { VRIL_REQUEST_EXT_GET_IMS_SMS_CONFIG, 5, RequestGetImsSmsConfig },
+struct RequestRoute {
+    int32_t requestId;
+    int32_t channel4;
+    int32_t channel6;
+    RowHandler handler;
+    // Set only where the six-channel layout runs a handler of its own; such an
+    // id is listed in g_layoutOwnHandlerIds.
+    RowHandler handler6 {};
 };
 
-static_assert(std::size(g_requestCmdArray4AtChan) == 316);
-static_assert(std::size(g_requestCmdArray6AtChan) == 317);
+// Grouped by the channel on four channels.
+constexpr RequestRoute g_requestRoutes[] = {
+    // channel 0 on four channels
+    { VRIL_REQUEST_GET_SIM_STATUS, 0, 4, RequestGetSimStatus },
+    { VRIL_REQUEST_ENTER_SIM_PIN, 0, 4, nullptr },  // RequestEnterSimPin
+    { VRIL_REQUEST_ENTER_SIM_PUK, 0, 4, nullptr },  // RequestEnterSimPin
+    { VRIL_REQUEST_ENTER_SIM_PIN2, 0, 4, nullptr },  // RequestEnterSimPin2
+    { VRIL_REQUEST_ENTER_SIM_PUK2, 0, 4, nullptr },  // RequestEnterSimPin2
+    { VRIL_REQUEST_CHANGE_SIM_PIN, 0, 4, nullptr },
+    { VRIL_REQUEST_CHANGE_SIM_PIN2, 0, 4, nullptr },
+    { VRIL_REQUEST_ENTER_NETWORK_DEPERSONALIZATION, 0, 4, nullptr },
+    { VRIL_REQUEST_GET_IMSI, 0, 0, nullptr },
+    { VRIL_REQUEST_SIGNAL_STRENGTH, 0, 0, RequestSignalStrength },
+    { VRIL_REQUEST_SEND_SMS, 0, 5, RequestSendSms },
+    { VRIL_REQUEST_SEND_SMS_EXPECT_MORE, 0, 5, RequestSendSmsExpectMore },
+    { VRIL_REQUEST_SETUP_DATA_CALL, 0, 5, RequestSetupDataCallPreproc },
+    { VRIL_REQUEST_SIM_IO, 0, 3, nullptr },
+    { VRIL_REQUEST_SEND_USSD, 0, 1, nullptr },
+    { VRIL_REQUEST_CANCEL_USSD, 0, 1, nullptr },
+    { VRIL_REQUEST_GET_CLIR, 0, 1, nullptr },  // RequestGetClir
+    { VRIL_REQUEST_SET_CLIR, 0, 1, nullptr },  // RequestSetClir
+    { VRIL_REQUEST_QUERY_CALL_FORWARD_STATUS, 0, 1, nullptr },
+    { VRIL_REQUEST_SET_CALL_FORWARD, 0, 1, nullptr },
+    { VRIL_REQUEST_QUERY_CALL_WAITING, 0, 1, nullptr },
+    { VRIL_REQUEST_SET_CALL_WAITING, 0, 1, nullptr },
+    { VRIL_REQUEST_DEACTIVATE_DATA_CALL, 0, 5, RequestDeactivateDataCall, RequestDeactivateDataCallPreproc },  // own handler on six channels
+    { VRIL_REQUEST_QUERY_FACILITY_LOCK, 0, 1, nullptr },
+    { VRIL_REQUEST_SET_FACILITY_LOCK, 0, 1, nullptr },
+    { VRIL_REQUEST_CHANGE_BARRING_PASSWORD, 0, 4, nullptr },
+    { VRIL_REQUEST_SET_NETWORK_SELECTION_AUTOMATIC, 0, 1, nullptr },
+    { VRIL_REQUEST_SET_NETWORK_SELECTION_MANUAL, 0, 1, nullptr },
+    { VRIL_REQUEST_QUERY_AVAILABLE_NETWORKS, 0, 1, nullptr },
+    { VRIL_REQUEST_BASEBAND_VERSION, 0, 0, nullptr },
+    { VRIL_REQUEST_QUERY_CLIP, 0, 1, nullptr },
+    { VRIL_REQUEST_DATA_CALL_LIST, 0, 5, RequestDataCallList },
+    { VRIL_REQUEST_SCREEN_STATE, 0, 1, nullptr },  // served before the lookup
+    { VRIL_REQUEST_SET_SUPP_SVC_NOTIFICATION, 0, 1, nullptr },
+    { VRIL_REQUEST_WRITE_SMS_TO_SIM, 0, 4, nullptr },
+    { VRIL_REQUEST_DELETE_SMS_ON_SIM, 0, 4, nullptr },
+    { VRIL_REQUEST_SET_BAND_MODE, 0, 1, nullptr },
+    { VRIL_REQUEST_QUERY_AVAILABLE_BAND_MODE, 0, 0, nullptr },
+    { VRIL_REQUEST_STK_SEND_ENVELOPE_COMMAND, 0, 4, nullptr },
+    { VRIL_REQUEST_STK_SEND_TERMINAL_RESPONSE, 0, 4, nullptr },
+    { VRIL_REQUEST_STK_HANDLE_CALL_SETUP_REQUESTED_FROM_SIM, 0, 4, nullptr },
+    { VRIL_REQUEST_GET_PREFERRED_NETWORK_TYPE, 0, 0, nullptr },  // RequestGetPreferredNetworkType
+    { VRIL_REQUEST_SET_LOCATION_UPDATES, 0, 1, nullptr },
+    { VRIL_REQUEST_SET_TTY_MODE, 0, 1, nullptr },
+    { VRIL_REQUEST_QUERY_TTY_MODE, 0, 0, nullptr },
+    { VRIL_REQUEST_CDMA_SEND_SMS, 0, 5, nullptr },  // RequestCdmaSendSms
+    { VRIL_REQUEST_GSM_GET_BROADCAST_SMS_CONFIG, 0, 5, nullptr },
+    { VRIL_REQUEST_GSM_SET_BROADCAST_SMS_CONFIG, 0, 5, nullptr },
+    { VRIL_REQUEST_GSM_SMS_BROADCAST_ACTIVATION, 0, 5, nullptr },
+    { VRIL_REQUEST_CDMA_SUBSCRIPTION, 0, 1, nullptr },
+    { VRIL_REQUEST_CDMA_WRITE_SMS_TO_RUIM, 0, 4, nullptr },
+    { VRIL_REQUEST_CDMA_DELETE_SMS_ON_RUIM, 0, 4, nullptr },
+    { VRIL_REQUEST_DEVICE_IDENTITY, 0, 0, nullptr },
+    { VRIL_REQUEST_EXIT_EMERGENCY_CALLBACK_MODE, 0, 1, nullptr },
+    { VRIL_REQUEST_GET_SMSC_ADDRESS, 0, 5, nullptr },
+    { VRIL_REQUEST_SET_SMSC_ADDRESS, 0, 5, nullptr },
+    { VRIL_REQUEST_REPORT_SMS_MEMORY_STATUS, 0, 5, nullptr },
+    { VRIL_REQUEST_REPORT_STK_SERVICE_IS_RUNNING, 0, 4, nullptr },
+    { VRIL_REQUEST_CDMA_GET_SUBSCRIPTION_SOURCE, 0, 0, nullptr },
+    { VRIL_REQUEST_STK_SEND_ENVELOPE_WITH_STATUS, 0, 4, nullptr },
+    { VRIL_REQUEST_VOICE_RADIO_TECH, 0, 0, RequestVoiceRadioTech },
+    { VRIL_REQUEST_GET_CELL_INFO_LIST, 0, 0, nullptr },
+    { VRIL_REQUEST_SET_INITIAL_ATTACH_APN, 0, 1, nullptr },
+    { VRIL_REQUEST_IMS_REGISTRATION_STATE, 0, 0, nullptr },  // RequestGetImsState
+    { VRIL_REQUEST_IMS_SEND_SMS, 0, 5, RequestImsSendSms },
+    { VRIL_REQUEST_ALLOW_DATA, 0, NO_ROW, nullptr },
+    { VRIL_REQUEST_SET_DATA_PROFILE, 0, 5, nullptr },
+    { VRIL_REQUEST_RESERVED_138, 0, 1, nullptr },  // served before the lookup
+    { VRIL_REQUEST_SET_UNSOLICITED_RESPONSE_FILTER, 0, 1, RequestSetUnsolicitedResponseFilter },
+    { VRIL_REQUEST_SET_SIM_CARD_POWER, 0, 3, nullptr },
+    { VRIL_REQUEST_START_KEEPALIVE, 0, 0, nullptr },
+    { VRIL_REQUEST_STOP_KEEPALIVE, 0, 0, nullptr },
+    { VRIL_REQUEST_CDMA_SEND_SMS_ALT, 0, 5, nullptr },  // RequestCdmaSendSms
+    { VRIL_REQUEST_GET_PREFERRED_NETWORK_TYPE_ALT, 0, 0, nullptr },  // RequestGetPreferredNetworkType
+    { VRIL_REQUEST_RESET_ALL_CONNECTIONS_ALT, 0, 5, nullptr },  // RequestResetAllConnections
+    { VRIL_REQUEST_IMS_REGISTRATION_STATE_EXT, 0, 0, nullptr },  // RequestGetImsState
+    { VRIL_REQUEST_EXT_SET_POWER_GRADE, 0, 1, nullptr },
+    { VRIL_REQUEST_EXT_SET_AUDIO_CHANNEL, 0, 2, nullptr },
+    { VRIL_REQUEST_EXT_QUERY_EMERGENCY_NUM, 0, 0, nullptr },
+    { VRIL_REQUEST_EXT_GET_CDMA_GSM_IMSI, 0, 0, nullptr },
+    { VRIL_REQUEST_EXT_GET_SIM_HOTPLUG_STATE, 0, 0, nullptr },
+    { VRIL_REQUEST_EXT_SET_WIFI_POWER_GRADE, 0, 0, nullptr },
+    { VRIL_REQUEST_EXT_IMPACT_ANT_DEVSTATE, 0, 0, nullptr },
+    { VRIL_REQUEST_EXT_SET_TRANSMIT_POWER, 0, 1, nullptr },
+    { VRIL_REQUEST_MODIFY_DATA_PROFILE, 0, 5, nullptr },
+    { VRIL_REQUEST_DATA_CONNECTION_DETACH, 0, 5, nullptr },
+    { VRIL_REQUEST_EXT_DATA_CONNECTION_ATTACH, 0, 5, nullptr },
+    { VRIL_REQUEST_EXT_GET_SIM_CAPACITY, 0, 0, nullptr },
+    { VRIL_REQUEST_EXT_SET_LONG_MESSAGE, 0, 5, RequestSetLongMessage },
+    { VRIL_REQUEST_EXT_CGSMS_MESSAGE, 0, 5, RequestSetServiceForMoSms },
+    { VRIL_REQUEST_RESET_ALL_CONNECTIONS, 0, 5, nullptr },  // RequestResetAllConnections
+    { VRIL_REQUEST_RRC_CONTROL, 0, 1, nullptr },
+    { VRIL_REQUEST_EXT_SET_NETWORK_RAT_AND_SRVDOMAIN_CFG, 0, 1, nullptr },
+    { VRIL_REQUEST_EXT_GET_SIM_ATR, 0, 0, RequestGetSimAtr },
+    { VRIL_REQUEST_EXT_SET_ANT_SWITCH, 0, 1, nullptr },
+    { VRIL_REQUEST_EXT_GET_ANT_SWITCH, 0, 0, nullptr },
+    { VRIL_REQUEST_RESERVED_603, 0, 0, nullptr },  // answered not supported
+    { VRIL_REQUEST_EXT_SET_ISMCOEX, 0, 1, nullptr },
+    { VRIL_REQUEST_GET_IMS_IMPU, 0, 0, nullptr },
+    { VRIL_REQUEST_EXT_SET_BAND, 0, 1, nullptr },
+    { VRIL_REQUEST_EXT_GET_BAND, 0, 0, nullptr },
+    { VRIL_REQUEST_EXT_SET_RAT_COMBINE_PRIO, 0, 1, nullptr },
+    { VRIL_REQUEST_EXT_GET_RAT_COMBINE_PRIO, 0, 0, nullptr },
+    { VRIL_REQUEST_IMS_GET_CLIR, 0, 0, nullptr },  // RequestGetClir
+    { VRIL_REQUEST_IMS_SET_CLIR, 0, 2, nullptr },  // RequestSetClir
+    { VRIL_REQUEST_IMS_SET_CALL_WAITING, 0, 1, nullptr },
+    { VRIL_REQUEST_UICC_GBA_BOOTSTRAP, 0, 0, nullptr },
+    { VRIL_REQUEST_UPDATE_UICC_FILE, 0, 4, nullptr },
+    { VRIL_REQUEST_GET_UICC_FILE, 0, 0, nullptr },
+    { VRIL_REQUEST_UICC_KS_NAF_AUTH, 0, 0, nullptr },
+    { VRIL_REQUEST_EXT_GET_LTE_FREQ_WITH_WLAN_COEX, 0, 0, nullptr },
+    { VRIL_REQUEST_EXT_SET_VOICE_PREFER, 0, 2, nullptr },
+    { VRIL_REQUEST_EXT_GET_VOICE_PREFER, 0, 0, nullptr },
+    { VRIL_REQUEST_EXT_SET_RAT_RFIC_CHANNEL, 0, 1, nullptr },
+    { VRIL_REQUEST_SET_IMS_SWITCH, 0, 2, nullptr },
+    { VRIL_REQUEST_GET_IMS_SWITCH, 0, 2, nullptr },
+    { VRIL_REQUEST_EXT_GET_CIMSI, 0, 0, nullptr },
+    { VRIL_REQUEST_EXT_SET_UE_OPERATION_MODE, 0, 1, nullptr },
+    { VRIL_REQUEST_EXT_NOTIFY_CMODEM_STATUS, 0, 1, nullptr },
+    { VRIL_REQUEST_EXT_SET_CT_OOS_COUNT, 0, 1, nullptr },
+    { VRIL_REQUEST_EXT_SET_TIME, 0, 1, nullptr },
+    { VRIL_REQUEST_EXT_VSIM_BASEBAND_VERSION, 0, 0, nullptr },
+    { VRIL_REQUEST_SET_VT_LTE_QUALITY_RPT_CFG, 0, 1, nullptr },
+    { VRIL_REQUEST_IMS_REJ_CALL, 0, 2, RequestRejectCall },
+    { VRIL_REQUEST_EXT_REJ_CALL, 0, 2, RequestRejectCall },
+    { VRIL_REQUEST_IMS_CHANNEL_INFO, 0, 2, nullptr },  // RequestChannelInfo
+    { VRIL_REQUEST_EXT_CHANNEL_INFO, 0, 2, nullptr },  // RequestChannelInfo
+    { VRIL_REQUEST_EXT_GET_RAT_COMBINE_MODE, 0, 0, nullptr },
+    { VRIL_REQUEST_IMS_SET_DM_PCSCF, 0, 1, nullptr },  // RequestSetImsPcscf
+    { VRIL_REQUEST_IMS_SET_DM_DYN, 0, 1, nullptr },
+    { VRIL_REQUEST_IMS_SET_DM_TIMER, 0, 1, nullptr },
+    { VRIL_REQUEST_IMS_SET_DM_SMS, 0, 1, nullptr },
+    { VRIL_REQUEST_IMS_GET_DM_PCSCF, 0, 0, nullptr },
+    { VRIL_REQUEST_IMS_GET_DM_TIMER, 0, 0, nullptr },
+    { VRIL_REQUEST_IMS_GET_DM_DYN, 0, 0, nullptr },
+    { VRIL_REQUEST_IMS_GET_DM_SMS, 0, 0, nullptr },
+    { VRIL_REQUEST_IMS_GET_DM_USER, 0, 0, nullptr },
+    { VRIL_REQUEST_IMS_SET_NICK_NAME, 0, 1, RequestSetNickName },
+    { VRIL_REQUEST_IMS_GET_NICK_NAME, 0, 0, RequestGetNickName },
+    { VRIL_REQUEST_IMS_BATTERY_STATUS, 0, 1, nullptr },
+    { VRIL_REQUEST_IMS_REGISTER, 0, 2, nullptr },
+    { VRIL_REQUEST_EXT_SIGNAL_STRENGTH, 0, 0, RequestZvSignalStrength },
+    { VRIL_REQUEST_ZV_QUERY_AVAILABLE_CSGID, 0, 1, nullptr },
+    { VRIL_REQUEST_ZV_SELECT_CSGID, 0, 1, nullptr },
+    { VRIL_REQUEST_ZV_SET_IMSVT_CAPABILITY, 0, 2, nullptr },
+    { VRIL_REQUEST_SETUP_DATA_CALL_EMERGENCY, 0, 5, nullptr },
+    { VRIL_REQUEST_EXT_DEACTIVATE_DATA_CALL_EMERGENCY, 0, 5, nullptr },
+    { VRIL_REQUEST_EXT_GET_CELL_INFO_LIST_OTDOA, 0, 0, nullptr },
+    { VRIL_REQUEST_ZV_INFORM_MODEM_TETHER_STATUS, 0, 5, nullptr },
+    { VRIL_REQUEST_SET_DATA_SWITCH, 0, 5, nullptr },
+    { VRIL_REQUEST_SET_DATA_ROAM_SWITCH, 0, 5, nullptr },
+    { VRIL_REQUEST_EXT_SET_IMS_SMS_CONFIG, 0, 5, RequestSetImsSmsConfig },
+    { VRIL_REQUEST_EXT_GET_IMS_SMS_CONFIG, 0, 5, RequestGetImsSmsConfig },
+    { VRIL_REQUEST_EXT_GET_CSGIDSRCH_INFO, 0, 1, nullptr },
+    { VRIL_REQUEST_EXT_SET_REATTACH_REQUIRED_UNSOL, 0, 1, nullptr },
+    { VRIL_REQUEST_EXT_GET_NUM_OF_REC_PSE_BASE_STATION, 0, 0, nullptr },
+    { VRIL_REQUEST_IMS_SET_PCSCF, 0, 1, nullptr },  // RequestSetImsPcscf
+    { VRIL_REQUEST_EXT_SET_NETWORK_SELECTION_SPECIFIC, 0, 1, nullptr },
+    { VRIL_REQUEST_EXT_GET_SIM_MATCHED_FILE, 0, 3, nullptr },
+    { VRIL_REQUEST_EXT_GET_CARDTRAY_INFO, 0, 3, nullptr },
+    { VRIL_REQUEST_EXT_GET_CAP_OF_REC_PSE_BASESTATION, 0, 0, nullptr },
+    { VRIL_REQUEST_SET_IMS_REG_ERR_REPORT, 0, 2, nullptr },
+    { VRIL_REQUEST_GET_LTE_ATTACH_INFO, 0, 0, nullptr },
+    { VRIL_REQUEST_EXT_SET_ULFREQ_ENABLE, 0, 0, nullptr },
+    { VRIL_REQUEST_EXT_DETECT_PLMN, 0, 1, nullptr },
+    { VRIL_REQUEST_EXT_GET_NR_SSB_INFO_LIST, 0, 0, nullptr },
+    { VRIL_REQUEST_EXT_PROCESS_SMS_ANTI_ATTACK, 0, 0, nullptr },
+    { VRIL_REQUEST_EXT_SET_VONR_SWITCH, 0, 2, nullptr },
+    { VRIL_REQUEST_EXT_SEND_LCD_STATE, 0, 0, RequestSendLcdState },
+    { VRIL_REQUEST_EXT_HANGUP_ASAP, 0, 0, RequestHangupAsap },
+    // channel 1 on four channels
+    { VRIL_REQUEST_GET_CURRENT_CALLS, 1, 2, RequestGetCurrentCalls },
+    { VRIL_REQUEST_DIAL, 1, 2, RequestDial },
+    { VRIL_REQUEST_HANGUP, 1, 2, RequestHangup },
+    { VRIL_REQUEST_HANGUP_WAITING_OR_BACKGROUND, 1, 2, RequestHangupWaitingOrBackground },
+    { VRIL_REQUEST_HANGUP_FOREGROUND_RESUME_BACKGROUND, 1, 2, RequestHangupForegroundResumeBackground },
+    { VRIL_REQUEST_SWITCH_WAITING_OR_HOLDING_AND_ACTIVE, 1, 2, RequestSwitchWaitingOrHoldingAndActive },
+    { VRIL_REQUEST_CONFERENCE, 1, 2, RequestConference },
+    { VRIL_REQUEST_UDUB, 1, 2, RequestUdub },
+    { VRIL_REQUEST_LAST_CALL_FAIL_CAUSE, 1, 2, RequestLastCsFailCause },
+    { VRIL_REQUEST_RADIO_POWER, 1, 1, RequestRadioPower },
+    { VRIL_REQUEST_DTMF, 1, 2, RequestDtmf },
+    { VRIL_REQUEST_SMS_ACKNOWLEDGE, 1, 1, RequestSmsAcknowledge },
+    { VRIL_REQUEST_ANSWER, 1, 2, RequestAnswer },
+    { VRIL_REQUEST_DTMF_START, 1, 2, RequestDtmfStart },
+    { VRIL_REQUEST_DTMF_STOP, 1, 2, RequestDtmfStop },
+    { VRIL_REQUEST_SEPARATE_CONNECTION, 1, 2, RequestSeparateConnection },
+    { VRIL_REQUEST_SET_MUTE, 1, 2, nullptr },  // RequestSetMute
+    { VRIL_REQUEST_GET_MUTE, 1, 2, nullptr },
+    { VRIL_REQUEST_LAST_DATA_CALL_FAIL_CAUSE, 1, 5, nullptr },
+    { VRIL_REQUEST_OEM_HOOK_RAW, 1, 2, RequestOemHookRaw },
+    { VRIL_REQUEST_OEM_HOOK_STRINGS, 1, 1, RequestOemHookStrings },
+    { VRIL_REQUEST_EXPLICIT_CALL_TRANSFER, 1, 2, RequestExplicitCallTransfer },
+    { VRIL_REQUEST_SET_PREFERRED_NETWORK_TYPE, 1, 1, nullptr },  // RequestSetPreferredNetworkType
+    { VRIL_REQUEST_CDMA_FLASH, 1, 2, nullptr },
+    { VRIL_REQUEST_CDMA_BURST_DTMF, 1, 2, nullptr },
+    { VRIL_REQUEST_SET_UICC_SUBSCRIPTION, 1, 1, nullptr },
+    { VRIL_REQUEST_SET_PREFERRED_NETWORK_TYPE_ALT, 1, 1, nullptr },  // RequestSetPreferredNetworkType
+    { VRIL_REQUEST_EXT_QUERY_CARD_TYPE, 1, 0, RequestQueryCardType },
+    { VRIL_REQUEST_EXT_SET_EMERGENCY_NUMBER, 1, 1, nullptr },
+    { VRIL_REQUEST_GET_DATA_PROFILE, 1, 5, nullptr },
+    { VRIL_REQUEST_EXT_SET_VOICECALL_BACKGROUND_STATE, 1, 2, nullptr },
+    { VRIL_REQUEST_EXT_GET_VOICECALL_BACKGROUND_STATE, 1, 2, nullptr },
+    { VRIL_REQUEST_IMS_DIAL, 1, 2, RequestImsDial },
+    { VRIL_REQUEST_EXT_IMS_GET_CURRENT_CALLS, 1, 0, RequestGetCurrentImsCalls },
+    { VRIL_REQUEST_IMS_HANGUP, 1, 2, RequestHangup },
+    { VRIL_REQUEST_IMS_HANGUP_WAITING_OR_BACKGROUND, 1, 2, RequestHangupWaitingOrBackground },
+    { VRIL_REQUEST_IMS_HANGUP_FOREGROUND_RESUME_BACKGROUND, 1, 2, RequestHangupForegroundResumeBackground },
+    { VRIL_REQUEST_IMS_SWITCH_WAITING_OR_HOLDING_AND_ACTIVE, 1, 2, RequestSwitchWaitingOrHoldingAndActive },
+    { VRIL_REQUEST_IMS_CONFERENCE, 1, 2, RequestConference },
+    { VRIL_REQUEST_IMS_UDUB, 1, 2, RequestUdub },
+    { VRIL_REQUEST_IMS_LAST_CALL_FAIL_CAUSE, 1, 2, RequestLastCsFailCause },
+    { VRIL_REQUEST_EXT_IMS_ANSWER, 1, 2, RequestImsAnswer },
+    { VRIL_REQUEST_IMS_DTMF, 1, 2, RequestDtmf },
+    { VRIL_REQUEST_IMS_DTMF_START, 1, 2, RequestDtmfStart },
+    { VRIL_REQUEST_IMS_DTMF_STOP, 1, 2, RequestDtmfStop },
+    { VRIL_REQUEST_IMS_EXPLICIT_CALL_TRANSFER, 1, 2, RequestExplicitCallTransfer },
+    { VRIL_REQUEST_IMS_SET_MUTE, 1, 2, nullptr },  // RequestSetMute
+    { VRIL_REQUEST_EXT_GET_ICCID, 1, 0, nullptr },
+    { VRIL_REQUEST_IMS_ADD_CONFERENCE_MEMBER, 1, 2, RequestAddConference },
+    { VRIL_REQUEST_EXT_SET_ACTIVE_MODEM_MODE, 1, 1, RequestSetActiveModemMode },
+    { VRIL_REQUEST_IMS_MODIFY_CALL_INITIATE, 1, 2, nullptr },
+    { VRIL_REQUEST_IMS_MODIFY_CALL_CONFIRM, 1, 2, nullptr },
+    { VRIL_REQUEST_IMS_ENHANCE_CONFERENCE_DIAL, 1, 2, RequestImsEnhanceConferenceDial },
+    { VRIL_REQUEST_IMS_ADD_ENHANCE_CONFERENCE_MEMBER_ALT, 1, 0, RequestAddEnhanceConferenceMember },
+    { VRIL_REQUEST_IMS_HANGUP_ONE_IN_ENHANCE_CONFERENCE, 1, 2, RequestHangupOneInImsEnhanceConference },
+    { VRIL_REQUEST_IMS_MERGE_ENHANCE_CONFERENCE, 1, 2, RequestImsMergeEnhanceConference },
+    { VRIL_REQUEST_IMS_ADD_ENHANCE_CONFERENCE_MEMBER, 1, 2, RequestAddEnhanceConferenceMember },
+    { VRIL_REQUEST_IMS_GET_ENHANCE_CONFERENCE_LAST_FAIL_CAUSE, 1, 0, RequestImsGetEnhanceConferenceLastFailCause },
+    { VRIL_REQUEST_EXT_SET_LTE_RELEASE_VERSION, 1, 1, nullptr },
+    { VRIL_REQUEST_EXT_GET_LTE_RELEASE_VERSION, 1, 0, nullptr },
+    { VRIL_REQUEST_EXT_SET_CDMA_MODE_SIDE, 1, 1, nullptr },
+    { VRIL_REQUEST_IMS_DOMAIN_CONFIG, 1, 1, nullptr },
+    { VRIL_REQUEST_GET_IMS_DOMAIN, 1, 0, nullptr },  // RequestGetImsDomain
+    { VRIL_REQUEST_EXT_GET_CDMA_MODE_SIDE, 1, 1, nullptr },
+    { VRIL_REQUEST_EXT_QUERY_SERVICE_CELL_BAND, 1, 0, nullptr },
+    { VRIL_REQUEST_EXT_SET_PSEUDO_INFO, 1, 1, nullptr },
+    { VRIL_REQUEST_EXT_SET_CELLULAR_CLOUD_PARA_READY, 1, 1, nullptr },
+    { VRIL_REQUEST_ZV_IMS_LAST_CALL_CAUSE, 1, 2, RequestLastImsCallFailCause },
+    { VRIL_REQUEST_EXT_SEND_LAA_CMD, 1, 1, nullptr },
+    { VRIL_REQUEST_SWITCH_WAITING_OR_HOLDING_AND_ACTIVE_WITH_TYPE, 1, 2, RequestImsSwitchWaitingOrHoldingAndActiveWithType },
+    { VRIL_REQUEST_EXT_GET_LAA_STATE, 1, 1, nullptr },
+    { VRIL_REQUEST_SET_CARRIER_RESTRICTIONS_ALT, 1, 1, nullptr },
+    { VRIL_REQUEST_GET_RCS_SWITCH_STATE, 1, 1, nullptr },
+    { VRIL_REQUEST_SET_DM_RCS_CFG, 1, 1, nullptr },
+    { VRIL_REQUEST_EXT_IMS_GET_CURRENT_CALLS_ALT, 1, 2, RequestGetCurrentImsCalls },
+    { VRIL_REQUEST_EXT_CANCEL_IMS_VIDEO_CALL, 1, 2, nullptr },
+    { VRIL_REQUEST_EXT_SET_DEEP_NO_DISTURB_SWITCH, 1, 1, nullptr },
+    { VRIL_REQUEST_EXT_ACTIVE_BIN_FILE, 1, 1, nullptr },
+    { VRIL_REQUEST_EXT_IMS_GET_CURRENT_CALLS_V1_2, 1, 2, RequestGetCurrentImsCalls },
+    { VRIL_REQUEST_EXT_GET_CURRENT_CALLS_V1_2, 1, 2, RequestGetCurrentCallsSecond },
+    { VRIL_REQUEST_EXT_IMS_SET_RTT_STATUS, 1, 2, nullptr },
+    { VRIL_REQUEST_EXT_IMS_ANSWER_V1_3, 1, 2, RequestImsAnswer },
+    { VRIL_REQUEST_EXT_IMS_DIAL_V1_3, 1, 2, RequestImsDial },
+    { VRIL_REQUEST_EXT_IMS_SWITCH_WAITING_OR_HOLDING_AND_ACTIVE_WITH_TYPE_V1_3, 1, 2, RequestImsSwitchWaitingOrHoldingAndActiveWithType },
+    { VRIL_REQUEST_EXT_IMS_RTT_MODIFY, 1, 2, nullptr },
+    { VRIL_REQUEST_EXT_IMS_GET_CURRENT_CALLS_V1_3, 1, 2, RequestGetCurrentImsCalls },
+    { VRIL_REQUEST_EXT_SEND_NVREFRESH, 1, 1, nullptr },
+    { VRIL_REQUEST_EXT_SET_TEMPERATURE_CONTROL, 1, 1, nullptr },
+    { VRIL_REQUEST_GET_IMS_DOMAIN_ALT, 1, 0, nullptr },  // RequestGetImsDomain
+    { VRIL_REQUEST_EXT_IMS_DIAL_ALT, 1, 2, RequestImsDial },
+    { VRIL_REQUEST_EXT_IMS_GET_CURRENT_CALLS_ALT2, 1, 2, RequestGetCurrentImsCalls },
+    { VRIL_REQUEST_EXT_SET_VOLTE_ENCRYPT_CALL_SWITCH, 1, 2, nullptr },
+    { VRIL_REQUEST_EXT_SET_LTE_STATE_TYPE, 1, 1, nullptr },
+    { VRIL_REQUEST_EXT_EMERGENCY_DIAL, 1, 2, RequestEmergencyDial },
+    { VRIL_REQUEST_ZV_SET_NR_OPTION_MODE, 1, 1, nullptr },
+    { VRIL_REQUEST_ZV_GET_NR_OPTION_MODE, 1, 1, nullptr },
+    { VRIL_REQUEST_ZV_SEND_MUTI_CHIP_SESSION_CONFIG, 1, 1, nullptr },
+    { VRIL_REQUEST_ZV_SEND_VSIM_DATA_TO_MODEM, 1, 1, nullptr },
+    { VRIL_REQUEST_EXT_SET_NR_SA_STATE, 1, 1, nullptr },
+    { VRIL_REQUEST_EXT_SET_RADIO_CFUN_STATE, 1, 1, RequestSetRadioCfunState },
+    { VRIL_REQUEST_EXT_GET_CFUN_STATE, 1, 1, RequestGetCfunState },
+    { VRIL_REQUEST_SET_SATELLITE_STATUS, 1, 1, nullptr },
+    { VRIL_REQUEST_GET_SATELLITE_STATUS, 1, 1, nullptr },
+    { VRIL_REQUEST_SET_POWEROFF_MODE, 1, 1, RequestSetPowerOffMode },
+    // channel 2 on four channels
+    { VRIL_REQUEST_SIM_TRANSMIT_APDU_BASIC, 2, 4, nullptr },
+    { VRIL_REQUEST_SIM_OPEN_CHANNEL, 2, 4, nullptr },
+    { VRIL_REQUEST_SIM_CLOSE_CHANNEL, 2, 4, nullptr },
+    { VRIL_REQUEST_SIM_TRANSMIT_APDU_CHANNEL, 2, 4, nullptr },
+    { VRIL_REQUEST_EXT_SIM_OPEN_CHANNEL_WITH_P2, 2, 4, nullptr },
+    { VRIL_REQUEST_EXT_SET_SIMSLOTS_MAPPING, 2, 4, nullptr },
+    // channel 3 on four channels
+    { VRIL_REQUEST_VOICE_REGISTRATION_STATE, 3, 0, nullptr },  // served before the lookup
+    { VRIL_REQUEST_DATA_REGISTRATION_STATE, 3, 0, nullptr },  // served before the lookup
+    { VRIL_REQUEST_OPERATOR, 3, 0, nullptr },
+    { VRIL_REQUEST_QUERY_NETWORK_SELECTION_MODE, 3, 0, nullptr },
+    { VRIL_REQUEST_GET_NEIGHBORING_CELL_IDS, 3, 0, nullptr },
+    { VRIL_REQUEST_SIM_AUTHENTICATION, 3, 4, nullptr },
+    { VRIL_REQUEST_START_LCE, 3, 3, nullptr },
+    { VRIL_REQUEST_PULL_LCEDATA, 3, 3, nullptr },
+    { VRIL_REQUEST_EXT_GET_LOCATION_INFO, 3, 0, nullptr },
+    { VRIL_REQUEST_EXT_SET_SIM_SLOT_CFG, 3, 1, nullptr },
+    { VRIL_REQUEST_EXT_GET_SIM_SLOT_CFG, 3, 0, nullptr },
+    { VRIL_REQUEST_EXT_VSIM_SET_SIM_STATE, 3, 4, nullptr },
+    { VRIL_REQUEST_EXT_VSIM_GET_SIM_STATE, 3, 0, nullptr },
+    { VRIL_REQUEST_EXT_GET_SYSTEM_INFO_EX, 3, 0, RequestVoiceRadioTech },
+    { VRIL_REQUEST_EXT_GET_PLMN_INFO, 3, 0, nullptr },
+    { VRIL_REQUEST_UICC_AUTH, 3, 0, nullptr },  // RequestUiccAuth
+    { VRIL_REQUEST_EXT_GET_DS_FLOW_INFO, 3, 0, nullptr },
+    { VRIL_REQUEST_EXT_CLEAR_DS_FLOW_INFO, 3, 0, nullptr },
+    { VRIL_REQUEST_SET_DS_FLOW_REPORT_FLAG, 3, 5, nullptr },
+    { VRIL_REQUEST_EXT_GET_DEVICE_VERSION, 3, 0, nullptr },
+    { VRIL_REQUEST_EXT_SWITCH_SIM_SLOT_WITHOUT_RESTART_RILD, 3, 1, nullptr },
+    { VRIL_REQUEST_EXT_AP_SET_DS_FLOW_CONFIG, 3, 5, nullptr },
+    { VRIL_REQUEST_EXT_SET_DS_FLOW_NV_WRITE_CFG_PARA, 3, 1, nullptr },
+    { VRIL_REQUEST_GET_DS_FLOW_NV_WRITE_CFG_PARA, 3, 5, nullptr },
+    { VRIL_REQUEST_EXT_VSIM_POWER, 3, 1, nullptr },
+    { VRIL_REQUEST_VOWIFI_IMSA_MSG, 3, 1, nullptr },
+    { VRIL_REQUEST_EXT_VOWIFI_UICC_AUTH, 3, 0, nullptr },  // RequestUiccAuth
+    { VRIL_REQUEST_ZV_SET_WIFI_EMERGENCY_AID, 3, 1, nullptr },
+    { VRIL_REQUEST_EXCHANGE_MODEM_INFO, 3, 1, nullptr },
+    { VRIL_REQUEST_VOLTE_IMPI, 3, 2, nullptr },
+    { VRIL_REQUEST_VOLTE_DOMAIN, 3, 2, nullptr },
+    { VRIL_REQUEST_IMS_UICC_AUTH, 3, 0, nullptr },  // RequestUiccAuth
+    { VRIL_REQUEST_EXT_SET_SIM_REPOWER_FLAG, 3, 4, RequestSetSimRepowerFlag },
+    { VRIL_REQUEST_ZV_GET_RRC_CONNECTION_STATE, 3, 0, nullptr },
+    { VRIL_REQUEST_EXT_SET_SIM_CARD_LAST_ICCID, 3, 4, nullptr },
+    { VRIL_REQUEST_EXT_SET_PRIMARY_SLOT, 3, 1, nullptr },
+    // six channels only
+    { VRIL_REQUEST_EXT_QUICK_CARD_SWITCH, NO_ROW, 1, nullptr },
+    { VRIL_REQUEST_EXT_GET_ACTIVE_BIN_INFO, NO_ROW, 1, nullptr },
+};
+
+// The ids whose handler differs between the layouts: on six channels a data
+// call is deactivated after the TCP reset of its interface.
+constexpr int32_t g_layoutOwnHandlerIds[] = {
+    VRIL_REQUEST_DEACTIVATE_DATA_CALL,
+};
+
+enum class Layout { FOUR_CHANNELS, SIX_CHANNELS };
+
+constexpr int32_t ChannelIn(const RequestRoute &route, Layout layout)
+{
+    return layout == Layout::FOUR_CHANNELS ? route.channel4 : route.channel6;
+}
+
+constexpr const RowHandler &HandlerIn(const RequestRoute &route, Layout layout)
+{
+    return layout == Layout::SIX_CHANNELS && route.handler6.isSet ? route.handler6 : route.handler;
+}
+
+consteval size_t RowCount(Layout layout)
+{
+    size_t count = 0;
+    for (const RequestRoute &route : g_requestRoutes) {
+        count += ChannelIn(route, layout) != NO_ROW ? 1 : 0;
+    }
+    return count;
+}
+
+template <Layout layout>
+consteval std::array<RequestCmdEntry, RowCount(layout)> MakeRequestCmdTable()
+{
+    std::array<RequestCmdEntry, RowCount(layout)> table {};
+    size_t count = 0;
+    for (const RequestRoute &route : g_requestRoutes) {
+        if (ChannelIn(route, layout) != NO_ROW) {
+            table[count++] = { route.requestId, ChannelIn(route, layout), HandlerIn(route, layout).function };
+        }
+    }
+    std::sort(table.begin(), table.end(), [](const RequestCmdEntry &a, const RequestCmdEntry &b) {
+        return a.channel != b.channel ? a.channel < b.channel : a.requestId < b.requestId;
+    });
+    return table;
+}
+
+constexpr auto g_requestCmdArray4AtChan = MakeRequestCmdTable<Layout::FOUR_CHANNELS>();
+constexpr auto g_requestCmdArray6AtChan = MakeRequestCmdTable<Layout::SIX_CHANNELS>();
+
+static_assert(g_requestCmdArray4AtChan.size() == 316);
+static_assert(g_requestCmdArray6AtChan.size() == 317);
+
+// Every row has a channel of its layouts: 0 to 3 on four, 0 to 5 on six.
+consteval bool ChannelsInRange()
+{
+    for (const RequestRoute &route : g_requestRoutes) {
+        bool four = route.channel4 == NO_ROW || (route.channel4 >= 0 && route.channel4 <= 3);
+        bool six = route.channel6 == NO_ROW || (route.channel6 >= 0 && route.channel6 <= 5);
+        if (!four || !six || (route.channel4 == NO_ROW && route.channel6 == NO_ROW)) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(ChannelsInRange(), "a request row has a channel outside its layout, or none at all");
+
+template <size_t N>
+consteval bool NoIdTwice(const std::array<RequestCmdEntry, N> &table)
+{
+    std::array<int32_t, N> ids {};
+    for (size_t i = 0; i < N; ++i) {
+        ids[i] = table[i].requestId;
+    }
+    std::sort(ids.begin(), ids.end());
+    return std::adjacent_find(ids.begin(), ids.end()) == ids.end();
+}
+static_assert(NoIdTwice(g_requestCmdArray4AtChan), "an id stands in two rows of the four-channel table");
+static_assert(NoIdTwice(g_requestCmdArray6AtChan), "an id stands in two rows of the six-channel table");
+
+// An id routed in both layouts is handled in both or in neither, and by the
+// same handler except for the listed ids, each of which both layouts route.
+consteval bool HandlersAgree()
+{
+    size_t own = 0;
+    for (const RequestRoute &route : g_requestRoutes) {
+        bool inBoth = route.channel4 != NO_ROW && route.channel6 != NO_ROW;
+        bool handled4 = HandlerIn(route, Layout::FOUR_CHANNELS).isSet;
+        bool handled6 = HandlerIn(route, Layout::SIX_CHANNELS).isSet;
+        if (inBoth && handled4 != handled6) {
+            return false;
+        }
+        bool listed = std::find(std::begin(g_layoutOwnHandlerIds), std::end(g_layoutOwnHandlerIds),
+            route.requestId) != std::end(g_layoutOwnHandlerIds);
+        if (route.handler6.isSet != listed || (listed && !inBoth)) {
+            return false;
+        }
+        own += listed ? 1 : 0;
+    }
+    return own == std::size(g_layoutOwnHandlerIds);
+}
+static_assert(HandlersAgree(), "the layouts disagree on the handler of an id");
 
 } // namespace
 
@@ -1153,7 +959,7 @@ extern "C" {
 
 const RequestCmdEntry *GetRequestCmd4AtChanTbl(void)
 {
-    return g_requestCmdArray4AtChan;
+    return g_requestCmdArray4AtChan.data();
 }
 
 int32_t GetRequestCmd4AtChanTblSize(void)
@@ -1163,7 +969,7 @@ int32_t GetRequestCmd4AtChanTblSize(void)
 
 const RequestCmdEntry *GetRequestCmd6AtChanTbl(void)
 {
-    return g_requestCmdArray6AtChan;
+    return g_requestCmdArray6AtChan.data();
 }
 
 int32_t GetRequestCmd6AtChanTblSize(void)
