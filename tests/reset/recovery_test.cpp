@@ -122,6 +122,10 @@ TEST(RilRecovery, ReadyModemIsNotReset)
     WaitStarted(host, 1);
     modem.InjectReady(0);
     ASSERT_TRUE(host.WaitReport(VRIL_UNSOL_EXT_PS_INIT, 0).has_value());
+    // The report goes out before the flag is set: wait for the flag itself.
+    int32_t ready = 0;
+    OnModemThread(0, [&] { ready = WaitModemReady(3600); });
+    ASSERT_EQ(ready, 1);
 
     EXPECT_EQ(CheckOn(0), 0);
     EXPECT_TRUE(host.Log().HasLog("[CheckRilRecovery] m0 wait time out, g_modemReadyFlag is 1"));
