@@ -55,15 +55,6 @@ void ReportResetInd(int32_t phase)
     ReportUnsolicited(VRIL_UNSOL_EXT_RESET_IND, &phase, sizeof(phase));
 }
 
-// One command without answer prefix; false when it failed or was refused.
-bool SendPlainCommand(const char *command)
-{
-    AtResponse *resp = nullptr;
-    int32_t ret = SendAtCommand(command, &resp);
-    AtResponsePtr guard(resp);
-    return ret == 0 && resp != nullptr && resp->success != 0;
-}
-
 void ProcCcpuBefore(int32_t modemId)
 {
     int32_t previous;
@@ -228,21 +219,21 @@ void ProcResetState(int32_t phase)
 
 void HandleHifiReset(void *)
 {
-    if (!SendPlainCommand("ATH")) {
+    if (SendAtCommandExpectOk(nullptr, "ATH") != 0) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d ERROR: call end by ATH failed", __func__, GetOstrelModemId());
     }
 }
 
 void HandleHifiResetBegin(void *)
 {
-    if (!SendPlainCommand("AT^HIFIRESET=0")) {
+    if (SendAtCommandExpectOk(nullptr, "AT^HIFIRESET=0") != 0) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d %s", __func__, GetOstrelModemId(), "hifi reset begin fail");
     }
 }
 
 void HandleHifiResetEnd(void *)
 {
-    if (!SendPlainCommand("AT^HIFIRESET=1")) {
+    if (SendAtCommandExpectOk(nullptr, "AT^HIFIRESET=1") != 0) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d %s", __func__, GetOstrelModemId(), "hifi reset end fail");
     }
 }
