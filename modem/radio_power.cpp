@@ -69,8 +69,12 @@ void SetAirMode(const AirModeKey &key, const char *value)
 // Reads the request's int32; false (and logged) when the host sent less.
 bool ReadIntPayload(const void *data, size_t dataLen, int32_t &value)
 {
-    if (data == nullptr || dataLen < sizeof(int32_t)) {
+    if (data == nullptr) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "Input param p_data is NULL");
+        return false;
+    }
+    if (dataLen < sizeof(int32_t)) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "Input param p_data is too short: %zu", dataLen);
         return false;
     }
     memcpy(&value, data, sizeof(value));
