@@ -98,7 +98,7 @@ void UnsolicitedPsInit(const char *line, const char *second)
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d Input param data is NULL", __func__, modemId);
         return;
     }
-    std::unique_ptr<char, FreeDeleter> copy(strdup(line));
+    MallocPtr<char> copy(strdup(line));
     if (copy == nullptr) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d RIL_STRDUP(s) return NULL", __func__, modemId);
         return;

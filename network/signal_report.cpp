@@ -287,15 +287,17 @@ void ReportSignalChangedZqd(int32_t modemId, const LevelInputs &in)
     if (!changed) {
         return;
     }
-    int32_t record[SIGNAL_ZQD_WORDS] = { SIGNAL_ZQD_RECORD };
+    // A level and its value for each radio technology.
+    std::array<int32_t, SIGNAL_ZQD_WORDS - 1> body {};
     for (int32_t i = 0; i < 6; i++) {
-        record[1 + 2 * i] = levels[i];
-        record[2 + 2 * i] = values[i];
+        body[2 * i] = levels[i];
+        body[2 * i + 1] = values[i];
     }
-    for (int32_t word : record) {
+    ADP_LogPrint(ADP_LOG_DEBUG, TAG_RIL, "[%s] m%d SSP report content: %d", __func__, modemId, SIGNAL_ZQD_RECORD);
+    for (int32_t word : body) {
         ADP_LogPrint(ADP_LOG_DEBUG, TAG_RIL, "[%s] m%d SSP report content: %d", __func__, modemId, word);
     }
-    ReportZqdEvent(record, sizeof(record));
+    ReportZqdRecord(SIGNAL_ZQD_RECORD, body, SIGNAL_ZQD_WORDS);
 }
 
 // Signal lines are taken only once the SIM is ready.
