@@ -21,7 +21,7 @@
 #include "card_status.h"
 #include "modem_control.h"
 #include "modem_init.h"
-#include "modem_init_testing.h"
+#include "modem_ready_internal.h"
 #include "modem_reset.h"
 #include "ril_core.h"
 #include "ril_platform.h"
@@ -39,8 +39,6 @@ struct ModemReady {
 // process exits (the end of a modem reset), and destroying a condition that
 // has a waiter blocks the exit until that wait ends.
 std::array<ModemReady, MODEM_MAX> &g_modemReady = *new std::array<ModemReady, MODEM_MAX>();
-
-std::atomic<int32_t> g_readyWaitForTestMs { 0 };
 
 // "^PSINIT:" states 1 and 5: the stack is up (bit 2 carries no meaning here).
 constexpr int32_t PSINIT_READY_MASK = ~4;
@@ -64,12 +62,9 @@ void SetModemReady(int32_t modemId)
 
 } // namespace
 
-extern "C" {
+std::atomic<int32_t> g_readyWaitOverrideMs { 0 };
 
-void SetModemReadyWaitForTest(int32_t ms)
-{
-    g_readyWaitForTestMs.store(ms > 0 ? ms : 0, std::memory_order_relaxed);
-}
+extern "C" {
 
 int32_t GetModemReadyFlag(void)
 {
@@ -172,8 +167,8 @@ int32_t WaitModemReady(int32_t waitSeconds)
 {
     int32_t modemId = GetOstrelModemId();
     ModemReady &state = g_modemReady[modemId];
-    int32_t testMs = g_readyWaitForTestMs.load(std::memory_order_relaxed);
-    auto wait = testMs > 0 ? std::chrono::milliseconds(testMs) : std::chrono::milliseconds(
+    int32_t overrideMs = g_readyWaitOverrideMs.load(std::memory_order_relaxed);
+    auto wait = overrideMs > 0 ? std::chrono::milliseconds(overrideMs) : std::chrono::milliseconds(
         static_cast<int64_t>(waitSeconds < 0 ? 0 : waitSeconds) * 1000);
     auto deadline = std::chrono::steady_clock::now() + wait;
     std::unique_lock<std::mutex> lock(state.mutex);

@@ -23,8 +23,8 @@
 #include "ril_core.h"
 #include "ril_platform.h"
 #include "ril_queue.h"
+#include "signal_internal.h"
 #include "signal_strength.h"
-#include "signal_testing.h"
 #include "sim_services.h"
 #include "vril_unsol_ids.h"
 
@@ -66,8 +66,6 @@ std::mutex g_signalSmoothMutex[MODEM_MAX];
 int32_t g_signalSmoothTimerOn[MODEM_MAX] = {0};
 // Handed to the smoothing tick as its ssptype.
 int32_t g_sspTimerCell[MODEM_MAX] = {1, 1, 1};
-// Milliseconds between smoothing ticks; only a test shortens it.
-std::atomic<int64_t> g_sspTimerDelayMs { SSP_TIMER_DELAY * 1000LL };
 
 // Last level per slot: GSM, WCDMA, CDMA, EVDO, LTE, LTE under the
 // thresholds of HPLMN "46001"/"46009", NR. Written by channel 0 of the modem.
@@ -358,6 +356,8 @@ bool ParseCdmaPair(const char *caller, const char *name, const char *line, int32
 }
 
 } // namespace
+
+std::atomic<int64_t> g_sspTimerDelayMs { SSP_TIMER_DELAY * 1000LL };
 
 // ^CERSSI: <rssi>,<rscp>,<ecio>,<rsrp>,<rsrq>,<rssnr>,<ri>[,<cqi0>,<cqi1>[,<nr rsrp>,<nr rsrq>,<nr sinr>]]
 int32_t ParseCerssiLine(const char *line, CerssiValues &out)
@@ -769,8 +769,3 @@ int32_t GetAtCsqEvdoSnr(void)
 }
 
 } // extern "C"
-
-void SetSspTimerDelayForTest(int64_t delayMs)
-{
-    g_sspTimerDelayMs.store(delayMs < 0 ? SSP_TIMER_DELAY * 1000LL : delayMs, std::memory_order_relaxed);
-}
