@@ -82,10 +82,7 @@ void RequestCotaEvent(int32_t eventId, void *token)
         Fail(token, VRIL_E_GENERIC_FAILURE);
         return;
     }
-    AtResponse *resp = nullptr;
-    int32_t ret = SendAtCommand(command, &resp);
-    AtResponsePtr guard(resp);
-    bool ok = ret == 0 && resp != nullptr && resp->success != 0;
+    bool ok = SendAtCommandExpectOk(nullptr, command) == 0;
     CompleteRequest(token, ok ? VRIL_E_SUCCESS : VRIL_E_GENERIC_FAILURE, nullptr, 0);
 }
 

@@ -32,6 +32,13 @@ void OnSimReady(void *param);
 /* A DSDS modem without data allowance keeps its acquisition order and gets a CS-only service domain. */
 void ConfigModemDsds(void);
 
+/* States OstrelPowerStateSet writes to the modem power node. */
+enum {
+    MODEM_POWER_STATE_CUT = 2,         /* the power is cut for good (the shutdown path) */
+    MODEM_POWER_STATE_RESET = 10,      /* the modem restarts */
+    MODEM_POWER_STATE_RESET_DUMP = 11, /* the modem restarts and leaves its dump first */
+};
+
 void SetClosedFlag(int32_t closed);
 void SetModemShutdownFlag(int32_t flag);
 int32_t OstrelPowerStateSet(int32_t state, int32_t modemId);

@@ -9,6 +9,7 @@
 #define OSTREL_MODEM_RESET_H
 
 #include <stdint.h>
+#include "vril_types.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -40,6 +41,23 @@ void UnsolicitedResetCommand(const char *line, const char *second);
 void HandleHifiReset(void *param);
 void HandleHifiResetBegin(void *param);
 void HandleHifiResetEnd(void *param);
+
+/* The status byte of a modem that runs, in "/proc/modemstatus". */
+enum { MODEM_STATUS_RUNNING = 1 };
+
+/* What ReadModemStatus did. */
+typedef enum {
+    MODEM_STATUS_READ = 0,         /* the node was read */
+    MODEM_STATUS_NOT_OPENED = -1,  /* the node did not open or seek (logged) */
+    MODEM_STATUS_READ_FAILED = -2, /* the read failed (not logged): status stays all 0 */
+} ModemStatusResult;
+
+/*
+ * Reads the kernel's modem status, one byte per modem, into status (all 0
+ * first, so what a short read leaves out reads 0). The open and the seek
+ * are logged as "[<caller>] m<modemId> ...".
+ */
+ModemStatusResult ReadModemStatus(const char *caller, int32_t modemId, uint8_t status[MODEM_MAX]);
 
 /*
  * Run when the wait for the modem-ready report timed out: 1 when it has

@@ -26,26 +26,17 @@ void Send(const char *command)
     (void)SendAtCommand(command, nullptr);
 }
 
-// True when the modem answered the command with a success final line.
-bool SendAccepted(const char *command)
-{
-    AtResponse *resp = nullptr;
-    int32_t ret = SendAtCommand(command, &resp);
-    AtResponsePtr guard(resp);
-    return ret == 0 && resp != nullptr && resp->success != 0;
-}
-
 // "+C5GREG=2", keeping the level when the modem takes it.
 void EnableC5gregReports()
 {
-    if (SendAccepted("AT+C5GREG=2")) {
+    if (SendAtCommandExpectOk(nullptr, "AT+C5GREG=2") == 0) {
         SetC5gregStateInfo(2);
     }
 }
 
 void EnableCgregReports()
 {
-    if (SendAccepted("AT+CGREG=2")) {
+    if (SendAtCommandExpectOk(nullptr, "AT+CGREG=2") == 0) {
         SetCgregStateInfo(2);
     }
 }
@@ -91,9 +82,9 @@ void ModemAtCardReadyInit(void *param)
     (void)param;
     int32_t modemId = GetOstrelModemId();
     Send("AT+CMEE=1");
-    if (SendAccepted("AT+CREG=2")) {
+    if (SendAtCommandExpectOk(nullptr, "AT+CREG=2") == 0) {
         SetCregStateInfo(2);
-    } else if (SendAccepted("AT+CREG=1")) {
+    } else if (SendAtCommandExpectOk(nullptr, "AT+CREG=1") == 0) {
         SetCregStateInfo(1);
     }
     EnableCgregReports();

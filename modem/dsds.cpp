@@ -54,7 +54,7 @@ struct DsdsLine {
 // without a state, or with a second field that is not a number.
 bool ParseDsdsLine(const char *func, int32_t modemId, const char *line, bool withVersion, DsdsLine &out)
 {
-    std::unique_ptr<char, decltype(&free)> copy(strdup(line), free);
+    MallocPtr<char> copy(strdup(line));
     if (copy == nullptr) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d copy of the line failed", func, modemId);
         return false;

@@ -24,9 +24,6 @@ std::array<std::atomic<int32_t>, MODEM_MAX> g_closedFlag {};
 std::array<std::atomic<int32_t>, MODEM_MAX> g_powerCutPending {};
 
 const char *const g_ostrelStateStr[] = { "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11" };
-constexpr int32_t MODEM_POWER_STATE_RESET = 10;
-constexpr int32_t MODEM_POWER_STATE_RESET_DUMP = 11;
-constexpr int32_t MODEM_POWER_STATE_CUT = 2;
 constexpr const char *CUT_MODEM_TIME_DEFAULT = "15"; // seconds
 
 bool IsValidModem(int32_t modemId)

@@ -6,13 +6,10 @@
 // the library on, before any channel opens: a "^PSINIT:" line that arrives
 // before the initialisation starts its wait is kept in the flag, and the
 // wait never meets a condition that is not set up yet.
-#include <fcntl.h>
 #include <pthread.h>
-#include <unistd.h>
 
 #include <array>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -24,7 +21,8 @@
 #include "card_status.h"
 #include "modem_control.h"
 #include "modem_init.h"
-#include "modem_init_testing.h"
+#include "modem_ready_internal.h"
+#include "modem_reset.h"
 #include "ril_core.h"
 #include "ril_platform.h"
 #include "vril_unsol_ids.h"
@@ -42,9 +40,6 @@ struct ModemReady {
 // has a waiter blocks the exit until that wait ends.
 std::array<ModemReady, MODEM_MAX> &g_modemReady = *new std::array<ModemReady, MODEM_MAX>();
 
-std::atomic<int32_t> g_readyWaitForTestMs { 0 };
-
-constexpr uint8_t MODEM_STATUS_RUNNING = 1;
 // "^PSINIT:" states 1 and 5: the stack is up (bit 2 carries no meaning here).
 constexpr int32_t PSINIT_READY_MASK = ~4;
 constexpr int32_t PSINIT_READY = 1;
@@ -67,12 +62,9 @@ void SetModemReady(int32_t modemId)
 
 } // namespace
 
-extern "C" {
+std::atomic<int32_t> g_readyWaitOverrideMs { 0 };
 
-void SetModemReadyWaitForTest(int32_t ms)
-{
-    g_readyWaitForTestMs.store(ms > 0 ? ms : 0, std::memory_order_relaxed);
-}
+extern "C" {
 
 int32_t GetModemReadyFlag(void)
 {
@@ -101,7 +93,7 @@ void UnsolicitedPsInit(const char *line, const char *second)
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d Input param data is NULL", __func__, modemId);
         return;
     }
-    std::unique_ptr<char, FreeDeleter> copy(strdup(line));
+    MallocPtr<char> copy(strdup(line));
     if (copy == nullptr) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d RIL_STRDUP(s) return NULL", __func__, modemId);
         return;
@@ -152,28 +144,12 @@ void *FusionSysCheckModemStatus(void *arg)
         return nullptr;
     }
     SetOstrelModemId(modemId);
-    int fd = open(RilPath("/proc/modemstatus").c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        int err = errno;
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d %s, ret: %d %s", __func__, modemId, "Error open ModemStatus",
-            err, strerror(err));
-        return nullptr;
-    }
-    ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] m%d open ModemStatus file OK", __func__, modemId);
-    if (lseek(fd, 0, SEEK_SET) < 0) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d lseek error", __func__, modemId);
-        close(fd);
-        return nullptr;
-    }
-    // One status byte per modem.
-    uint8_t status[MODEM_MAX + 1] = {0};
-    ssize_t got;
-    do {
-        got = read(fd, status, MODEM_MAX);
-    } while (got < 0 && errno == EINTR);
-    if (got < 0) {
+    uint8_t status[MODEM_MAX] = {0};
+    ModemStatusResult result = ReadModemStatus(__func__, modemId, status);
+    if (result == MODEM_STATUS_READ_FAILED) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d read modem status failed", __func__, modemId);
-        close(fd);
+    }
+    if (result != MODEM_STATUS_READ) {
         return nullptr;
     }
     if (status[modemId] == MODEM_STATUS_RUNNING) {
@@ -182,7 +158,6 @@ void *FusionSysCheckModemStatus(void *arg)
     } else {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d modem is abnormal, need dump", __func__, modemId);
     }
-    close(fd);
     return nullptr;
 }
 
@@ -192,8 +167,8 @@ int32_t WaitModemReady(int32_t waitSeconds)
 {
     int32_t modemId = GetOstrelModemId();
     ModemReady &state = g_modemReady[modemId];
-    int32_t testMs = g_readyWaitForTestMs.load(std::memory_order_relaxed);
-    auto wait = testMs > 0 ? std::chrono::milliseconds(testMs) : std::chrono::milliseconds(
+    int32_t overrideMs = g_readyWaitOverrideMs.load(std::memory_order_relaxed);
+    auto wait = overrideMs > 0 ? std::chrono::milliseconds(overrideMs) : std::chrono::milliseconds(
         static_cast<int64_t>(waitSeconds < 0 ? 0 : waitSeconds) * 1000);
     auto deadline = std::chrono::steady_clock::now() + wait;
     std::unique_lock<std::mutex> lock(state.mutex);

@@ -24,9 +24,6 @@
 
 namespace {
 
-constexpr int32_t MODEM_POWER_STATE_RESET = 10;
-constexpr int32_t MODEM_POWER_STATE_RESET_DUMP = 11;
-constexpr int32_t MODEM_STATUS_OK = 1; // the byte value, not the character
 constexpr int32_t AFTER_PHASE_CLOSE_WAIT_S = 2;
 
 // Set from the start of a reset until its after-phase has handled it.
@@ -53,15 +50,6 @@ void QueueHifiCallback(TimedCallback callback)
 void ReportResetInd(int32_t phase)
 {
     ReportUnsolicited(VRIL_UNSOL_EXT_RESET_IND, &phase, sizeof(phase));
-}
-
-// One command without answer prefix; false when it failed or was refused.
-bool SendPlainCommand(const char *command)
-{
-    AtResponse *resp = nullptr;
-    int32_t ret = SendAtCommand(command, &resp);
-    AtResponsePtr guard(resp);
-    return ret == 0 && resp != nullptr && resp->success != 0;
 }
 
 void ProcCcpuBefore(int32_t modemId)
@@ -228,21 +216,21 @@ void ProcResetState(int32_t phase)
 
 void HandleHifiReset(void *)
 {
-    if (!SendPlainCommand("ATH")) {
+    if (SendAtCommandExpectOk(nullptr, "ATH") != 0) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d ERROR: call end by ATH failed", __func__, GetOstrelModemId());
     }
 }
 
 void HandleHifiResetBegin(void *)
 {
-    if (!SendPlainCommand("AT^HIFIRESET=0")) {
+    if (SendAtCommandExpectOk(nullptr, "AT^HIFIRESET=0") != 0) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d %s", __func__, GetOstrelModemId(), "hifi reset begin fail");
     }
 }
 
 void HandleHifiResetEnd(void *)
 {
-    if (!SendPlainCommand("AT^HIFIRESET=1")) {
+    if (SendAtCommandExpectOk(nullptr, "AT^HIFIRESET=1") != 0) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d %s", __func__, GetOstrelModemId(), "hifi reset end fail");
     }
 }
@@ -294,6 +282,30 @@ void RequestRestartRild(void *token, int32_t modemId)
     ResetRildWithModemId(dump, modemId);
 }
 
+ModemStatusResult ReadModemStatus(const char *caller, int32_t modemId, uint8_t status[MODEM_MAX])
+{
+    memset(status, 0, MODEM_MAX);
+    int fd = open(RilPath("/proc/modemstatus").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        int err = errno;
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d %s, ret: %d %s", caller, modemId, "Error open ModemStatus",
+            err, strerror(err));
+        return MODEM_STATUS_NOT_OPENED;
+    }
+    ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] m%d open ModemStatus file OK", caller, modemId);
+    if (lseek(fd, 0, SEEK_SET) < 0) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d lseek error", caller, modemId);
+        close(fd);
+        return MODEM_STATUS_NOT_OPENED;
+    }
+    ssize_t got;
+    do {
+        got = read(fd, status, MODEM_MAX);
+    } while (got < 0 && errno == EINTR);
+    close(fd);
+    return got < 0 ? MODEM_STATUS_READ_FAILED : MODEM_STATUS_READ;
+}
+
 int32_t CheckRilRecovery(void)
 {
     int32_t modemId = GetOstrelModemId();
@@ -309,34 +321,18 @@ int32_t CheckRilRecovery(void)
         return 0;
     }
     ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d wait modem ready time out, restart rild", __func__, modemId);
-    int fd = open(RilPath("/proc/modemstatus").c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        int err = errno;
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d %s, ret: %d %s", __func__, modemId, "Error open ModemStatus",
-            err, strerror(err));
+    uint8_t status[MODEM_MAX] = {0};
+    // What a short or failed read leaves out reads 0: a modem that is not running.
+    if (ReadModemStatus(__func__, modemId, status) == MODEM_STATUS_NOT_OPENED) {
         ResetRildWithModemId(1, modemId);
         return 1;
     }
-    ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] m%d open ModemStatus file OK", __func__, modemId);
-    if (lseek(fd, 0, SEEK_SET) < 0) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d lseek error", __func__, modemId);
-        close(fd);
-        ResetRildWithModemId(1, modemId);
-        return 1;
-    }
-    // One status byte per modem; what a short or failed read leaves out reads 0.
-    uint8_t status[MODEM_MAX + 1] = {0};
-    ssize_t got;
-    do {
-        got = read(fd, status, MODEM_MAX);
-    } while (got < 0 && errno == EINTR);
-    close(fd);
     if (modemId >= MODEM_MAX) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d %s", __func__, modemId, "wrong modemId, goto error");
         ResetRildWithModemId(1, modemId);
         return 1;
     }
-    if (status[modemId] == MODEM_STATUS_OK) {
+    if (status[modemId] == MODEM_STATUS_RUNNING) {
         ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] m%d modem is ok, ril is abnormal, don't need dump", __func__,
             modemId);
         ResetRildWithModemId(0, modemId);

@@ -69,26 +69,16 @@ void SetAirMode(const AirModeKey &key, const char *value)
 // Reads the request's int32; false (and logged) when the host sent less.
 bool ReadIntPayload(const void *data, size_t dataLen, int32_t &value)
 {
-    if (data == nullptr || dataLen < sizeof(int32_t)) {
+    if (data == nullptr) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "Input param p_data is NULL");
+        return false;
+    }
+    if (dataLen < sizeof(int32_t)) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "Input param p_data is too short: %zu", dataLen);
         return false;
     }
     memcpy(&value, data, sizeof(value));
     return true;
-}
-
-// Sends a command without answer lines; 0 only when the modem answered a
-// success final line. `func` names the caller in the log.
-int32_t SendExpectingOk(const char *func, const char *command)
-{
-    AtResponse *answer = nullptr;
-    int32_t ret = SendAtCommand(command, &answer);
-    AtResponsePtr guard(answer);
-    if (ret != 0 || answer == nullptr || answer->success == 0) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d, cmd return errno: %d", func, GetOstrelModemId(), ret);
-        return ret != 0 ? ret : -1;
-    }
-    return 0;
 }
 
 // Radio off sends function 0, or 13 when the host asked for power-off mode 1.
@@ -97,7 +87,7 @@ int32_t SendRadioOffCfun(const char *func, int32_t modemId)
     char command[32] = {0};
     int32_t fun = g_powerOffMode[modemId].load(std::memory_order_relaxed) == 1 ? CFUN_OFF_KEEP_SIM : CFUN_OFF;
     (void)snprintf(command, sizeof(command), "AT+CFUN=%d", fun);
-    return SendExpectingOk(func, command);
+    return SendAtCommandExpectOk(func, command);
 }
 
 // The build's two-digit software version number for the IMEISV. This build
@@ -124,7 +114,7 @@ void SendImeiSvIfConfigured()
     }
     char command[32] = {0};
     (void)snprintf(command, sizeof(command), "AT^PHYNUM=SVN,%s", svn);
-    (void)SendExpectingOk("ProcessRadioPowerOfTrue", command); // a failure is only logged
+    (void)SendAtCommandExpectOk("ProcessRadioPowerOfTrue", command); // a failure is only logged
 }
 
 // The first radio-on of a product with delayed attach detaches PS once, with
@@ -243,7 +233,7 @@ void ProcessRadioPowerOfTrue(void *token, const AirModeKey &airMode)
         ProcessNwDeploymentPowerOn();
         UpdateSatelliteCfg(1);
         // A radio the modem did not turn on is not reported as on.
-        if (SendExpectingOk("ProcessRadioPowerOfTrue", "AT+CFUN=1") != 0) {
+        if (SendAtCommandExpectOk("ProcessRadioPowerOfTrue", "AT+CFUN=1") != 0) {
             ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d radio on refused, radio state stays %d",
                 "ProcessRadioPowerOfTrue", modemId, CurrentStateWithModemId(modemId));
             CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
@@ -301,7 +291,7 @@ void RequestSetRadioCfunState(const void *data, size_t dataLen, void *token)
     }
     int32_t error = VRIL_E_SUCCESS;
     if (value == 1) {
-        if (!IsFactoryVersion() && SendExpectingOk(__func__, "AT+CFUN=1") != 0) {
+        if (!IsFactoryVersion() && SendAtCommandExpectOk(__func__, "AT+CFUN=1") != 0) {
             error = VRIL_E_GENERIC_FAILURE;
         }
     } else if (value == 0) {

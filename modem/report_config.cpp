@@ -98,14 +98,11 @@ int32_t Send(const char *command)
     return SendAtCommand(command, nullptr);
 }
 
-// The send result, and in *accepted whether the modem answered with success.
-int32_t SendChecked(const char *command, bool *accepted)
+// The send result behind a SendAtCommandExpectOk answer: -1 is a command
+// the modem received and refused, which was sent all the same.
+int32_t SendResultOf(int32_t expectOk)
 {
-    AtResponse *resp = nullptr;
-    int32_t ret = SendAtCommand(command, &resp);
-    AtResponsePtr guard(resp);
-    *accepted = ret == 0 && resp != nullptr && resp->success != 0;
-    return ret;
+    return expectOk == -1 ? 0 : expectOk;
 }
 
 int32_t DecimalProperty(const char *key, const char *defaultValue)
@@ -138,14 +135,14 @@ int32_t ApplyRegLevel(PerModem &levels, const char *format, int32_t level)
     }
     char command[32] = {0};
     (void)snprintf(command, sizeof(command), format, level);
-    bool accepted = false;
-    int32_t ret = SendChecked(command, &accepted);
+    int32_t answer = SendAtCommandExpectOk(nullptr, command);
+    int32_t ret = SendResultOf(answer);
     if (ret < 0) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d %s failed: %d", "SetScreenConfig", GetOstrelModemId(),
             command, ret);
         return ret;
     }
-    if (accepted) {
+    if (answer == 0) {
         Store(levels, level);
     }
     return ret;
@@ -468,10 +465,10 @@ int32_t SetCurcFlag(int32_t screenOn)
     (void)snprintf(command, sizeof(command), "AT^CURC=2,%016llX", static_cast<unsigned long long>(mask));
     int32_t ret = Send(command);
 
-    bool accepted = false;
-    int32_t crowd = SendChecked(on ? "AT^CROWDSRCSWITCH=1" : "AT^CROWDSRCSWITCH=0", &accepted);
-    if (!accepted) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d AT^CROWDSRCSWITCH return errno: %d", __func__, modemId, crowd);
+    int32_t crowd = SendAtCommandExpectOk(nullptr, on ? "AT^CROWDSRCSWITCH=1" : "AT^CROWDSRCSWITCH=0");
+    if (crowd != 0) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d AT^CROWDSRCSWITCH return errno: %d", __func__, modemId,
+            SendResultOf(crowd));
     }
     return ret;
 }
@@ -491,9 +488,7 @@ int32_t AtSendCurc(int32_t mode)
 
 void SendTtsCurcCfg(void)
 {
-    bool accepted = false;
-    (void)SendChecked(TTS_CURC_COMMAND, &accepted);
-    if (!accepted) {
+    if (SendAtCommandExpectOk(nullptr, TTS_CURC_COMMAND) != 0) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d SendTtsCurcCfg failed", __func__, GetOstrelModemId());
     }
 }

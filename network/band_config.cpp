@@ -71,10 +71,7 @@ void ReduceLteBand()
 
 void RecoverLteBand()
 {
-    AtResponse *answer = nullptr;
-    int32_t ret = SendAtCommand("AT^SYSCFGEX=\"99\",3FFFFFFF,2,4,7FFFFFFFFFFFFFFF,0,0", &answer);
-    AtResponsePtr guard(answer);
-    if (ret == 0 && answer != nullptr && answer->success != 0) {
+    if (SendAtCommandExpectOk(nullptr, "AT^SYSCFGEX=\"99\",3FFFFFFF,2,4,7FFFFFFFFFFFFFFF,0,0") == 0) {
         ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] m%d Recover lte band success!", __func__, GetOstrelModemId());
     }
 }

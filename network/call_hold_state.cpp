@@ -73,11 +73,7 @@ void SetSyscfgexAfterCall(void *param)
         }
         command = slot.command;
     }
-    AtResponse *raw = nullptr;
-    int32_t ret = SendAtCommand(command.c_str(), &raw);
-    AtResponsePtr response(raw);
-    if (ret != 0 || response == nullptr || response->success == 0) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d, cmd return errno: %d", __func__, modemId, ret);
+    if (SendAtCommandExpectOk(__func__, command.c_str()) != 0) {
         return;
     }
     std::lock_guard<std::mutex> guard(slot.mutex);

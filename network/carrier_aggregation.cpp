@@ -87,13 +87,7 @@ void ProcCaStatusChange(RegStatusInfo *ps)
     }
     int32_t state = GetLteCaState();
     if (state != g_lastCaState[modemId].load(std::memory_order_relaxed)) {
-        ZqdEventRecord record {};
-        record.eventKind = ZQD_KIND_CA_STATE;
-        record.body[0] = 3;
-        record.body[1] = state;
-        record.body[2] = lac;
-        record.body[3] = static_cast<int32_t>(cid);
-        ReportZqdEvent(&record, sizeof(record));
+        ReportZqdCountedRecord(ZQD_KIND_CA_STATE, { state, lac, static_cast<int32_t>(cid) });
     }
     g_lastCaState[modemId].store(state, std::memory_order_relaxed);
     g_caStateResp[modemId].store(state, std::memory_order_relaxed);

@@ -133,10 +133,7 @@ int32_t SendLevel(const RegCommand &cmd, int32_t level)
 {
     char command[32] = {0};
     snprintf(command, sizeof(command), cmd.levelFormat, level);
-    AtResponse *resp = nullptr;
-    int32_t ret = SendAtCommand(command, &resp);
-    AtResponsePtr guard(resp);
-    if (ret != 0 || resp == nullptr || resp->success == 0) {
+    if (SendAtCommandExpectOk(nullptr, command) != 0) {
         return -1;
     }
     cmd.recordLevel(level);

@@ -23,8 +23,8 @@
 #include "ril_core.h"
 #include "ril_platform.h"
 #include "ril_queue.h"
+#include "signal_internal.h"
 #include "signal_strength.h"
-#include "signal_testing.h"
 #include "sim_services.h"
 #include "vril_unsol_ids.h"
 
@@ -66,8 +66,6 @@ std::mutex g_signalSmoothMutex[MODEM_MAX];
 int32_t g_signalSmoothTimerOn[MODEM_MAX] = {0};
 // Handed to the smoothing tick as its ssptype.
 int32_t g_sspTimerCell[MODEM_MAX] = {1, 1, 1};
-// Milliseconds between smoothing ticks; only a test shortens it.
-std::atomic<int64_t> g_sspTimerDelayMs { SSP_TIMER_DELAY * 1000LL };
 
 // Last level per slot: GSM, WCDMA, CDMA, EVDO, LTE, LTE under the
 // thresholds of HPLMN "46001"/"46009", NR. Written by channel 0 of the modem.
@@ -287,15 +285,17 @@ void ReportSignalChangedZqd(int32_t modemId, const LevelInputs &in)
     if (!changed) {
         return;
     }
-    int32_t record[SIGNAL_ZQD_WORDS] = { SIGNAL_ZQD_RECORD };
+    // A level and its value for each radio technology.
+    std::array<int32_t, SIGNAL_ZQD_WORDS - 1> body {};
     for (int32_t i = 0; i < 6; i++) {
-        record[1 + 2 * i] = levels[i];
-        record[2 + 2 * i] = values[i];
+        body[2 * i] = levels[i];
+        body[2 * i + 1] = values[i];
     }
-    for (int32_t word : record) {
+    ADP_LogPrint(ADP_LOG_DEBUG, TAG_RIL, "[%s] m%d SSP report content: %d", __func__, modemId, SIGNAL_ZQD_RECORD);
+    for (int32_t word : body) {
         ADP_LogPrint(ADP_LOG_DEBUG, TAG_RIL, "[%s] m%d SSP report content: %d", __func__, modemId, word);
     }
-    ReportZqdEvent(record, sizeof(record));
+    ReportZqdRecord(SIGNAL_ZQD_RECORD, body, SIGNAL_ZQD_WORDS);
 }
 
 // Signal lines are taken only once the SIM is ready.
@@ -356,6 +356,8 @@ bool ParseCdmaPair(const char *caller, const char *name, const char *line, int32
 }
 
 } // namespace
+
+std::atomic<int64_t> g_sspTimerDelayMs { SSP_TIMER_DELAY * 1000LL };
 
 // ^CERSSI: <rssi>,<rscp>,<ecio>,<rsrp>,<rsrq>,<rssnr>,<ri>[,<cqi0>,<cqi1>[,<nr rsrp>,<nr rsrq>,<nr sinr>]]
 int32_t ParseCerssiLine(const char *line, CerssiValues &out)
@@ -767,8 +769,3 @@ int32_t GetAtCsqEvdoSnr(void)
 }
 
 } // extern "C"
-
-void SetSspTimerDelayForTest(int64_t delayMs)
-{
-    g_sspTimerDelayMs.store(delayMs < 0 ? SSP_TIMER_DELAY * 1000LL : delayMs, std::memory_order_relaxed);
-}

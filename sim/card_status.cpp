@@ -98,6 +98,9 @@ std::array<BoosterKeep, MODEM_MAX> g_booster;
 constexpr int32_t ZQD_KIND_SIM_STATUS = 503;
 constexpr int32_t ZQD_KIND_ATR = 501;
 constexpr int32_t ZQD_ATR_CHARS = 65;
+constexpr size_t ZQD_SIM_STATUS_WORDS = 5;  // 20 bytes: the kind, the statuses and the tray word
+constexpr size_t ZQD_ATR_WORDS = 68;        // 272 bytes: the kind, the count, the characters and one spare word
+static_assert(ZQD_ATR_WORDS == 1 + 1 + ZQD_ATR_CHARS + 1, "the ATR record keeps one spare word");
 constexpr int32_t CARD_INVALID_SWCHECK = 38;
 constexpr uint32_t CARD_MEDIUM_ESIM = 3;
 constexpr size_t CARD_IND_MEDIUM_OFFSET = 172;
@@ -172,27 +175,20 @@ size_t HexTextToBytes(const char *text, uint8_t *out, size_t maxBytes, bool keep
 void ReportSimStatusEvent(SimStatus status, SimStatus lastReported)
 {
     // The tray word stays 0: no card tray is supervised in this build.
-    int32_t record[5] = { ZQD_KIND_SIM_STATUS, status, GetHotPlugStatus(), lastReported, 0 };
-    ReportZqdEvent(record, sizeof(record));
+    ReportZqdRecord(ZQD_KIND_SIM_STATUS, { status, GetHotPlugStatus(), lastReported, 0 }, ZQD_SIM_STATUS_WORDS);
 }
 
 // Event record 501: the characters of the ATR, one a word.
 void ReportAtrEvent(const char *atr)
 {
-    struct {
-        int32_t kind;
-        int32_t count;
-        int32_t chars[ZQD_ATR_CHARS];
-        uint8_t pad[4];
-    } record {};
-    static_assert(sizeof(record) == 272, "ATR event record is 272 bytes");
-    record.kind = ZQD_KIND_ATR;
+    // The count of characters, then the characters: the rest of the record stays 0.
+    std::array<int32_t, 1 + ZQD_ATR_CHARS> body {};
     int32_t n = static_cast<int32_t>(strnlen(atr, ZQD_ATR_CHARS));
-    record.count = n;
+    body[0] = n;
     for (int32_t i = 0; i < n; i++) {
-        record.chars[i] = static_cast<unsigned char>(atr[i]);
+        body[1 + i] = static_cast<unsigned char>(atr[i]);
     }
-    ReportZqdEvent(&record, sizeof(record));
+    ReportZqdRecord(ZQD_KIND_ATR, body, ZQD_ATR_WORDS);
 }
 
 void SetAtrProperty(int32_t modemId, const char *atr)

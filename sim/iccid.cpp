@@ -11,19 +11,15 @@
 #include "ril_core.h"
 #include "ril_platform.h"
 #include "sim_services.h"
+#include "iccid_internal.h"
 #include "sim_status_internal.h"
-#include "sim_testing.h"
 
 namespace {
 
-constexpr size_t ICCID_TEXT_LEN = 21; // twenty digits and the terminator
 constexpr size_t ICCID_PREFIX_LEN = 7;
 constexpr int32_t MODEMS_WITH_PREICCID = 2;
 constexpr int32_t ESIM_PHYSICAL_SLOT = 1;
 
-// Plain text slots: written by one thread of the modem at a time, read by
-// its others.
-char g_iccid[MODEM_MAX][ICCID_TEXT_LEN] = {};
 // Set by the ICCID report; 0 while no different card has been seen.
 std::array<std::atomic<int32_t>, MODEM_MAX> g_isIccidChanged {};
 // 1 until a new pre-ICCID is stored, and again after a SIM data reset.
@@ -48,6 +44,8 @@ bool IsIccidHiddenByEsim(int32_t modemId)
 
 } // namespace
 
+char g_iccid[MODEM_MAX][ICCID_TEXT_LEN] = {};
+
 extern "C" {
 
 int32_t IsIccidChanged(void)
@@ -63,11 +61,6 @@ const char *GetIccid(void)
 void ClearIccid(void)
 {
     g_iccid[GetOstrelModemId()][0] = '\0';
-}
-
-void SetIccidForTest(const char *iccid)
-{
-    snprintf(g_iccid[GetOstrelModemId()], ICCID_TEXT_LEN, "%s", iccid == nullptr ? "" : iccid);
 }
 
 int32_t IsIccidEmpty(void)

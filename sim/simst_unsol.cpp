@@ -32,7 +32,7 @@ enum class SimstParse { OK, NO_COPY, NO_START, NO_STATE };
 // ^SIMST: <state>[,<second>]   only the state is read here
 SimstParse ParseSimstState(const char *line, int32_t &state)
 {
-    std::unique_ptr<char, FreeDeleter> copy(strdup(line));
+    MallocPtr<char> copy(strdup(line));
     if (copy == nullptr) {
         return SimstParse::NO_COPY;
     }
@@ -266,11 +266,7 @@ void UnsolicitedSim2stInsert(const char *line, const char *second)
     if (state != SIMST_STATE_INVALID && state != SIMST_STATE_VALID) {
         return;
     }
-    ZqdEventRecord record {};
-    record.eventKind = ZQD_KIND_CARD_EVENT;
-    record.body[0] = ZQD_CARD_EVENT_SIM_INSERT;
-    record.body[1] = ZQD_CARD_EVENT_SECOND_SIM;
-    ReportZqdEvent(&record, sizeof(record));
+    ReportZqdRecord(ZQD_KIND_CARD_EVENT, { ZQD_CARD_EVENT_SIM_INSERT, ZQD_CARD_EVENT_SECOND_SIM });
 }
 
 void UpdateSimRelatedPara(void *param)

@@ -185,6 +185,33 @@ TEST(RadioPower, PayloadsShorterThanAnIntOrOutOfRangeAreRefused)
     EXPECT_EQ(bench.CommandTexts(0, RADIO_CHANNEL, from), std::vector<std::string> { "AT+CFUN=0" });
 }
 
+// A missing payload and one shorter than an int are logged for what they are.
+TEST(RadioPower, MissingAndShortPayloadsAreLoggedApart)
+{
+    RadioBench bench;
+    bench.Start();
+    struct LogCase {
+        int32_t requestId;
+        size_t len;
+        const char *log;
+    };
+    const LogCase cases[] = {
+        { VRIL_REQUEST_RADIO_POWER, 0, "Input param p_data is NULL" },
+        { VRIL_REQUEST_RADIO_POWER, 2, "Input param p_data is too short: 2" },
+        { VRIL_REQUEST_EXT_SET_RADIO_CFUN_STATE, 3, "Input param p_data is too short: 3" },
+        { VRIL_REQUEST_SET_POWEROFF_MODE, 1, "Input param p_data is too short: 1" },
+    };
+    for (const LogCase &c : cases) {
+        size_t from = bench.host.Log().Size();
+        int32_t value = 1;
+        auto done = bench.RequestBytes(c.requestId, c.len > 0 ? &value : nullptr, c.len);
+        ASSERT_TRUE(done) << c.log;
+        EXPECT_EQ(done->error, VRIL_E_GENERIC_FAILURE) << c.log;
+        EXPECT_TRUE(bench.host.Log().HasLog(c.log, from)) << c.log;
+        EXPECT_EQ(bench.host.Log().HasLog("Input param p_data is NULL", from), c.len == 0) << c.log;
+    }
+}
+
 TEST(RadioPower, SetCfunStateSendsTheLevelAndNeverMovesTheRadioState)
 {
     RadioBench bench;
