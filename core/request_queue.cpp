@@ -98,25 +98,33 @@ void AnswerUnrun(AsyncRequest *item, int32_t modemId, int32_t error)
     FreeItem(item);
 }
 
-// Unlinks every item still queued and answers it; runs under the queue mutex
-// so that no producer appends behind the drain.
-void DrainQueueLocked(RadioInfo *info)
+// Answers an unlinked batch in queue order. Runs without the queue mutex: a
+// host's completion may take a lock the host holds around OnRequest, or send
+// a request, which would otherwise wait on the mutex this thread holds.
+void AnswerUnrunBatch(AsyncRequest *item, int32_t modemId)
 {
-    AsyncRequest *item = info->head;
-    info->head = nullptr;
     while (item != nullptr) {
         AsyncRequest *next = item->next;
-        AnswerUnrun(item, info->modemId, VRIL_E_RADIO_NOT_AVAILABLE);
+        AnswerUnrun(item, modemId, VRIL_E_RADIO_NOT_AVAILABLE);
         item = next;
     }
 }
 
+// Stops the queue and answers what it held. Stopping and unlinking happen in
+// one hold of the mutex, so nothing slips in between: a producer that comes
+// later, even from inside one of these completions, finds the queue refusing
+// and answers its request itself.
 void CloseQueue(RadioInfo *info, int32_t modemId, int32_t channel)
 {
-    QueueLock lock(info);
-    info->accepting.store(0, std::memory_order_relaxed);
-    DrainQueueLocked(info);
-    g_queueClosed[modemId][channel] = true;
+    AsyncRequest *batch = nullptr;
+    {
+        QueueLock lock(info);
+        info->accepting.store(0, std::memory_order_relaxed);
+        batch = info->head;
+        info->head = nullptr;
+        g_queueClosed[modemId][channel] = true;
+    }
+    AnswerUnrunBatch(batch, modemId);
 }
 
 bool AppendItem(RadioInfo *info, AsyncRequest *item)
@@ -438,8 +446,8 @@ void RequestProcessHandle(int32_t channel)
         AsyncRequest *item = nullptr;
         {
             QueueLock lock(info);
+            // Stopped with nothing queued: there is nothing to answer.
             if (info->accepting.load(std::memory_order_relaxed) == 0 && info->head == nullptr) {
-                DrainQueueLocked(info);
                 g_queueClosed[modemId][channel] = true;
                 return;
             }

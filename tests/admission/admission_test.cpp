@@ -8,7 +8,10 @@
 #include <condition_variable>
 #include <cstring>
 #include <future>
+#include <map>
+#include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -260,6 +263,185 @@ TEST(Admission, StoppedChannelsAnswerQueuedAndLaterRequests)
     EXPECT_EQ(done->error, VRIL_E_RADIO_NOT_AVAILABLE);
     EXPECT_TRUE(host.Log().HasLog("Async command has not been initilized"));
     EXPECT_TRUE(host.Faults().empty());
+}
+
+// What the host does inside the completions of a stopped channel's queue.
+// The observer shares this state, so it stays valid for any call the library
+// makes into the host after the test.
+struct DrainHost {
+    std::mutex mutex;
+    std::condition_variable cond;
+    bool resend = false;          // each drained completion sends a channel-2 request
+    bool takeHostLock = false;    // the first drained completion takes hostLock
+    std::set<void *> drained;     // queued tokens whose completion is still to come
+    std::map<void *, void *> resent; // drained token -> request sent from inside its completion
+    bool firstSeen = false;
+    bool inFirst = false;
+    bool hostLockHeld = false;
+    std::mutex hostLock;          // the lock a host holds around its requests
+};
+
+void OnDrainedCompletion(const std::shared_ptr<DrainHost> &hooks, FakeHost *host, const Completion &done)
+{
+    bool first = false;
+    {
+        std::unique_lock<std::mutex> lock(hooks->mutex);
+        if (hooks->drained.erase(done.token) == 0) {
+            return;
+        }
+        first = !hooks->firstSeen;
+        hooks->firstSeen = true;
+        if (first && hooks->takeHostLock) {
+            hooks->inFirst = true;
+            hooks->cond.notify_all();
+            hooks->cond.wait(lock, [&] { return hooks->hostLockHeld; });
+        }
+    }
+    if (first && hooks->takeHostLock) {
+        std::lock_guard<std::mutex> hostGuard(hooks->hostLock);
+    }
+    if (hooks->resend) {
+        // Only drained tokens get here, and the test waits for all of them:
+        // the host object is still alive.
+        void *token = host->Request(VRIL_REQUEST_SIM_OPEN_CHANNEL, nullptr, 0, 0);
+        std::lock_guard<std::mutex> lock(hooks->mutex);
+        hooks->resent[done.token] = token;
+        hooks->cond.notify_all();
+    }
+}
+
+size_t CompletionsOf(const std::vector<Completion> &all, void *token)
+{
+    size_t count = 0;
+    for (const Completion &c : all) {
+        count += c.token == token ? 1 : 0;
+    }
+    return count;
+}
+
+// Channel 2 held by a running item with three requests queued behind it, and
+// the modem's channels stopped: once the item ends, channel 2 answers the
+// three from its own thread.
+class DrainedQueue : public ::testing::Test {
+protected:
+    void StopWithQueued(bool resend, bool takeHostLock)
+    {
+        hooks_->resend = resend;
+        hooks_->takeHostLock = takeHostLock;
+        host_.SetObserver([hooks = hooks_, host = &host_](const Completion *done, const Report *) {
+            if (done != nullptr) {
+                OnDrainedCompletion(hooks, host, *done);
+            }
+        });
+        ASSERT_NE(host_.Start(), nullptr);
+        ASSERT_TRUE(WaitInitialised(host_, modem_));
+        SetRadio(0, VRIL_RADIO_STATE_SIM_LOCKED_OR_ABSENT);
+        HoldChannel(0, 2, gate_);
+        for (int i = 0; i < 3; i++) {
+            void *token = host_.Request(VRIL_REQUEST_SIM_TRANSMIT_APDU_BASIC, nullptr, 0, 0);
+            queued_.push_back(token);
+            std::lock_guard<std::mutex> lock(hooks_->mutex);
+            hooks_->drained.insert(token);
+        }
+        OnModemThread(0, [] { AsyncCmdDeinit(); });
+    }
+
+    // The drained answers, in the order of their tokens.
+    std::vector<Completion> WaitDrained()
+    {
+        std::vector<Completion> answers;
+        for (void *token : queued_) {
+            auto done = host_.WaitCompletion(token);
+            EXPECT_TRUE(done);
+            if (!done) {
+                return {};
+            }
+            EXPECT_EQ(done->error, VRIL_E_RADIO_NOT_AVAILABLE);
+            EXPECT_EQ(done->thread.name, "ostrel_m0_c2");
+            answers.push_back(*done);
+        }
+        for (size_t i = 1; i < answers.size(); i++) {
+            EXPECT_LT(answers[i - 1].seq, answers[i].seq) << "queue order, item " << i;
+        }
+        return answers;
+    }
+
+    void ExpectEachAnsweredOnce(const std::vector<void *> &tokens)
+    {
+        std::vector<Completion> all = host_.Completions();
+        for (void *token : tokens) {
+            EXPECT_EQ(CompletionsOf(all, token), 1u) << token;
+        }
+        EXPECT_TRUE(host_.Faults().empty());
+    }
+
+    ScriptedModem modem_;
+    FakeHost host_;
+    Gate gate_;
+    std::shared_ptr<DrainHost> hooks_ = std::make_shared<DrainHost>();
+    std::vector<void *> queued_;
+};
+
+TEST_F(DrainedQueue, CompletionThatSendsARequestGetsThatRequestAnsweredInside)
+{
+    ASSERT_NO_FATAL_FAILURE(StopWithQueued(true, false));
+    gate_.Open();
+    std::vector<Completion> answers = WaitDrained();
+    ASSERT_EQ(answers.size(), queued_.size());
+    {
+        std::unique_lock<std::mutex> lock(hooks_->mutex);
+        hooks_->cond.wait(lock, [&] { return hooks_->resent.size() == queued_.size(); });
+    }
+    std::vector<void *> tokens = queued_;
+    for (size_t i = 0; i < queued_.size(); i++) {
+        void *sent = hooks_->resent[queued_[i]];
+        tokens.push_back(sent);
+        // The stopped queue refuses it and it is answered at once, on the
+        // draining thread, before the next drained item.
+        auto done = host_.FindCompletion(sent);
+        ASSERT_TRUE(done) << i;
+        EXPECT_EQ(done->error, VRIL_E_RADIO_NOT_AVAILABLE) << i;
+        EXPECT_EQ(done->thread.name, "ostrel_m0_c2") << i;
+        EXPECT_LT(answers[i].seq, done->seq) << i;
+        if (i + 1 < answers.size()) {
+            EXPECT_LT(done->seq, answers[i + 1].seq) << i;
+        }
+    }
+    EXPECT_TRUE(host_.Log().HasLog("Async command has not been initilized"));
+    ExpectEachAnsweredOnce(tokens);
+}
+
+TEST_F(DrainedQueue, CompletionMayTakeTheLockTheHostHoldsAroundItsRequests)
+{
+    ASSERT_NO_FATAL_FAILURE(StopWithQueued(false, true));
+    gate_.Open();
+    {
+        std::unique_lock<std::mutex> lock(hooks_->mutex);
+        hooks_->cond.wait(lock, [&] { return hooks_->inFirst; });
+    }
+    // The host sends a request for the draining channel under its lock while
+    // the first drained completion waits for that lock.
+    void *during = nullptr;
+    {
+        std::lock_guard<std::mutex> hostGuard(hooks_->hostLock);
+        {
+            std::lock_guard<std::mutex> lock(hooks_->mutex);
+            hooks_->hostLockHeld = true;
+            hooks_->cond.notify_all();
+        }
+        during = host_.Request(VRIL_REQUEST_SIM_OPEN_CHANNEL, nullptr, 0, 0);
+    }
+    auto refused = host_.FindCompletion(during);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->error, VRIL_E_RADIO_NOT_AVAILABLE);
+    EXPECT_TRUE(pthread_equal(refused->thread.id, pthread_self()));
+    std::vector<Completion> answers = WaitDrained();
+    ASSERT_EQ(answers.size(), queued_.size());
+    EXPECT_LT(answers[0].seq, refused->seq);
+    EXPECT_LT(refused->seq, answers[1].seq);
+    std::vector<void *> tokens = queued_;
+    tokens.push_back(during);
+    ExpectEachAnsweredOnce(tokens);
 }
 
 TEST(Admission, NetworkSearchHoldsChannelOneOnlyWhileItRuns)
