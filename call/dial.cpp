@@ -110,17 +110,18 @@ bool IsLteOnlyModeKeepDomain()
 
 // Opens the CS domain for an emergency call while the phone is on LTE only,
 // so that the call is not lost to a network without IMS emergency support.
-void OpenCsIfDialEmergency(const char *address, bool checkEmergencyNumber)
+// True when it did: a dial that then fails must close it again.
+bool OpenCsIfDialEmergency(const char *address, bool checkEmergencyNumber)
 {
     const char *func = "OpenCsIfDialEmergency";
     if (!PropertyIsTrue(PROP_LTEONLY_ECALL, "false")) {
-        return;
+        return false;
     }
     if (!IsLteOnlyModeKeepDomain()) {
-        return;
+        return false;
     }
     if (checkEmergencyNumber && !IsOstrelEmergencyNumber(address)) {
-        return;
+        return false;
     }
     int32_t modemId = GetOstrelModemId();
     ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] m%d open cs domain for the emergency call", func, modemId);
@@ -130,6 +131,20 @@ void OpenCsIfDialEmergency(const char *address, bool checkEmergencyNumber)
     } else {
         SendIgnoringAnswer("AT^SYSCFGEX=\"00\",40000000,1,2,40000000,0,0");
     }
+    return true;
+}
+
+// A dial that opened the CS domain and failed leaves no call whose release
+// would close it: the LTE-only configuration goes back before the host hears
+// of the failure, so that a redial finds LTE only and opens CS again.
+void RestoreCsAfterFailedDial(bool opened)
+{
+    if (!opened || GetIsNeedSysCfgFlag() == 0) {
+        return;
+    }
+    ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] m%d dial failed, restore lte only", __func__, GetOstrelModemId());
+    SetIsNeedSysCfgFlag(0);
+    SetSysCfgBack(nullptr);
 }
 
 bool IsDialAddressWpsCall(const char *address)
@@ -293,13 +308,14 @@ void RequestDial(const void *data, size_t dataLen, void *token)
         return;
     }
     SetLastCallDomainFlag(CALL_DOMAIN_CS);
-    OpenCsIfDialEmergency(dial->address, true);
+    const bool opened = OpenCsIfDialEmergency(dial->address, true);
     std::string cmd = FormatCallCommand("ATD%s%s;", dial->address, ClirSuffix(dial->clir));
     if (SendCallCommandOk(__func__, cmd.c_str())) {
         ReportCallZqd(ZQD_CS_DIAL, 0);
         CompleteRequest(token, VRIL_E_SUCCESS, nullptr, 0);
         return;
     }
+    RestoreCsAfterFailedDial(opened);
     // Without a SIM only an emergency number can be dialled: any other number is the host's mistake.
     if (GetCurSimStatus() == SIM_STATUS_ABSENT && !IsOstrelEmergencyNumber(dial->address)) {
         CompleteRequest(token, VRIL_E_INVALID_ARGUMENTS, nullptr, 0);
@@ -316,9 +332,15 @@ void RequestEmergencyDial(const void *data, size_t dataLen, void *token)
         return;
     }
     SetLastCallDomainFlag(CALL_DOMAIN_CS);
-    OpenCsIfDialEmergency(dial->address, false);
+    const bool opened = OpenCsIfDialEmergency(dial->address, false);
     ReportCallZqd(ZQD_CS_DIAL, 0);
-    CompleteCommand(__func__, FormatCallCommand("ATD%s%s;", dial->address, ClirSuffix(dial->clir)), token);
+    std::string cmd = FormatCallCommand("ATD%s%s;", dial->address, ClirSuffix(dial->clir));
+    if (!SendCallCommandOk(__func__, cmd.c_str())) {
+        RestoreCsAfterFailedDial(opened);
+        CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
+        return;
+    }
+    CompleteRequest(token, VRIL_E_SUCCESS, nullptr, 0);
 }
 
 void RequestImsDial(const void *data, size_t dataLen, void *token)
@@ -368,8 +390,10 @@ void RequestImsDial(const void *data, size_t dataLen, void *token)
         CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
         return;
     }
+    bool opened = false;
     if (IsDovetelLguPlus() && PropertyIsTrue(PROP_LTEONLY_ECALL, "false") &&
         IsLteOnlyModeKeepDomain() && IsOstrelEmergencyNumber(dial->address)) {
+        opened = true;
         SetIsNeedSysCfgFlag(1);
         if (strncmp(GetImsi(), KOREA_TEST_IMSI_PREFIX, strlen(KOREA_TEST_IMSI_PREFIX)) == 0) {
             SendIgnoringAnswer("AT^SYSCFGEX=\"02\",40000000,1,2,40000000,0,0");
@@ -379,6 +403,7 @@ void RequestImsDial(const void *data, size_t dataLen, void *token)
     }
     ReportCallZqd(ZQD_IMS_DIAL, 2, callType, dialDomain, IMS_DIAL_SENDING);
     if (!SendCallCommandOk(__func__, cmd.c_str())) {
+        RestoreCsAfterFailedDial(opened);
         ReportCallZqd(ZQD_IMS_DIAL, 2, callType, dialDomain, IMS_DIAL_FAILED);
         CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
         return;
