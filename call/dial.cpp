@@ -147,6 +147,13 @@ void RestoreCsAfterFailedDial(bool opened)
     SetSysCfgBack(nullptr);
 }
 
+// A number that goes between quotes: one that is empty dials nothing, one
+// with a quote or a control character would leave them.
+bool IsQuotedNumber(const char *number)
+{
+    return number != nullptr && number[0] != '\0' && IsValidAtField(number, AtField::QUOTED, 0);
+}
+
 bool IsDialAddressWpsCall(const char *address)
 {
     if (!PropertyIsTrue(PROP_WPS_ENABLED, "false") || strncmp(address, WPS_PREFIX, strlen(WPS_PREFIX)) != 0) {
@@ -201,8 +208,8 @@ std::string BuildApdsCommand(const ImsDialInfo &dial, int32_t dialDomain)
 }
 
 // Appends ,"<member>" for each member. A missing member breaks the list
-// (generic failure); one that could leave its quotes is refused as a bad
-// argument.
+// (generic failure); one that is empty or could leave its quotes is refused
+// as a bad argument.
 int32_t AppendMembers(const char *func, std::string &cmd, char *const *members, int32_t n)
 {
     for (int32_t i = 0; i < n; ++i) {
@@ -210,7 +217,7 @@ int32_t AppendMembers(const char *func, std::string &cmd, char *const *members, 
             ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] addressList[%d] is NULL", func, i);
             return VRIL_E_GENERIC_FAILURE;
         }
-        if (!IsValidAtField(members[i], AtField::QUOTED, 0)) {
+        if (!IsQuotedNumber(members[i])) {
             ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d member %d refused", func, GetOstrelModemId(), i);
             return VRIL_E_INVALID_ARGUMENTS;
         }
@@ -238,7 +245,7 @@ void SendWithMembers(const char *func, std::string cmd, char *const *members, in
 }
 
 // The number of the one-number conference requests, refused when it is
-// missing or could leave its quotes.
+// missing, empty or could leave its quotes.
 const char *ConferenceNumber(const char *func, const void *data, void *token)
 {
     if (data == nullptr) {
@@ -247,7 +254,7 @@ const char *ConferenceNumber(const char *func, const void *data, void *token)
         return nullptr;
     }
     const char *number = static_cast<const char *>(data);
-    if (!IsValidAtField(number, AtField::QUOTED, 0)) {
+    if (!IsQuotedNumber(number)) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d number refused", func, GetOstrelModemId());
         CompleteRequest(token, VRIL_E_INVALID_ARGUMENTS, nullptr, 0);
         return nullptr;
@@ -376,8 +383,7 @@ void RequestImsDial(const void *data, size_t dataLen, void *token)
         CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
         return;
     }
-    // The address goes between quotes: a quote or a control character would leave them.
-    if (!IsValidAtField(dial->address, AtField::QUOTED, 0)) {
+    if (!IsQuotedNumber(dial->address)) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d dial address refused", __func__, modemId);
         ReportCallZqd(ZQD_IMS_DIAL, 2, callType, dialDomain, IMS_DIAL_FAILED);
         CompleteRequest(token, VRIL_E_INVALID_ARGUMENTS, nullptr, 0);

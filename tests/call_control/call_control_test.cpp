@@ -651,7 +651,8 @@ TEST(HostStrings, InjectedCarriageReturnsAndQuotesAreRefusedAndNothingIsWritten)
             << bad;
     }
 
-    const char *badQuoted[] = { "10086\r\nAT+CFUN=0", "10086\",,1", "sip:a\nb" };
+    // The empty number last: a number is required wherever one goes between quotes.
+    const char *badQuoted[] = { "10086\r\nAT+CFUN=0", "10086\",,1", "sip:a\nb", "" };
     for (const char *bad : badQuoted) {
         std::string address = bad;
         ImsCallDetails details { 0, 2 };
