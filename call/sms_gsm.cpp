@@ -92,11 +92,13 @@ void ReportSendFault(int32_t cmsError)
 }
 
 // Every failed send: the fault event with the CMS error, then the answer
-// record, so the host reads the error even on failure.
-void SendSmsErrProcess(const AtResponse *resp, void *token)
+// record, so the host reads the error even on failure. answeredOk: the modem
+// answered a success without the "+CMGS:" line, which the AT layer hands
+// out as a failure without an answer; it carries no modem error.
+void SendSmsErrProcess(const AtResponse *resp, void *token, bool answeredOk = false)
 {
     SendSmsResult result {};
-    result.errorCode = GetAtCmsError(resp);
+    result.errorCode = answeredOk ? 0 : GetAtCmsError(resp);
     const int32_t cmsError = result.errorCode;
     ReportSendFault(cmsError);
     int32_t error = VRIL_E_GENERIC_FAILURE;
@@ -197,7 +199,7 @@ void SendSms(const SmsPdus &pdus, void *token)
     AtResponsePtr guard(resp);
     if (ret != 0 || resp == nullptr || resp->success == 0 || resp->intermediates == nullptr) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d cmd return errno: %d", __func__, GetOstrelModemId(), ret);
-        SendSmsErrProcess(resp, token);
+        SendSmsErrProcess(resp, token, ret == AT_ERROR_INVALID_RESPONSE);
         return;
     }
     SendSmsResult result {};

@@ -276,7 +276,7 @@ TEST(SmsSend, FailuresCarryTheCmsErrorAndReportTheFaultEvent)
         { { "+CMS ERROR: 545" }, VRIL_E_CME_303_305, "545", 545 },
         { { "+CMS ERROR: 500" }, VRIL_E_INVALID_ARGUMENTS, "0", 500 },
         { { "ERROR" }, VRIL_E_INVALID_ARGUMENTS, "0", -1 },
-        { { "OK" }, VRIL_E_INVALID_ARGUMENTS, "0", -1 },          // no "+CMGS:" line
+        { { "OK" }, VRIL_E_INVALID_ARGUMENTS, "0", 0 },           // no "+CMGS:" line: no modem error
         { { "+CMGS: x", "OK" }, VRIL_E_INVALID_ARGUMENTS, "0", 0 }, // its reference does not parse
     };
     size_t events = 0;
@@ -305,6 +305,7 @@ TEST(SmsSend, FailuresCarryTheCmsErrorAndReportTheFaultEvent)
         { { "+CMS ERROR: 341" }, VRIL_E_CME_303_305, "341", 341 },
         { { "+CMS ERROR: 343" }, VRIL_E_CME_303_305, "343", 343 },
         { { "ERROR" }, VRIL_E_GENERIC_FAILURE, "-1", -1 },
+        { { "OK" }, VRIL_E_GENERIC_FAILURE, "0", 0 },
         { { "+CMGS: x", "OK" }, VRIL_E_GENERIC_FAILURE, "0", 0 },
     };
     for (const Case &c : withSim) {
