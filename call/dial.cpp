@@ -118,17 +118,18 @@ bool IsLteOnlyModeKeepDomain()
 
 // Opens the CS domain for an emergency call while the phone is on LTE only,
 // so that the call is not lost to a network without IMS emergency support.
-void OpenCsIfDialEmergency(const char *address, bool checkEmergencyNumber)
+// True when it did: a dial that then fails must close it again.
+bool OpenCsIfDialEmergency(const char *address, bool checkEmergencyNumber)
 {
     const char *func = "OpenCsIfDialEmergency";
     if (!PropertyIsTrue(PROP_LTEONLY_ECALL, "false")) {
-        return;
+        return false;
     }
     if (!IsLteOnlyModeKeepDomain()) {
-        return;
+        return false;
     }
     if (checkEmergencyNumber && !IsOstrelEmergencyNumber(address)) {
-        return;
+        return false;
     }
     int32_t modemId = GetOstrelModemId();
     ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] m%d open cs domain for the emergency call", func, modemId);
@@ -138,6 +139,27 @@ void OpenCsIfDialEmergency(const char *address, bool checkEmergencyNumber)
     } else {
         SendIgnoringAnswer("AT^SYSCFGEX=\"00\",40000000,1,2,40000000,0,0");
     }
+    return true;
+}
+
+// A dial that opened the CS domain and failed leaves no call whose release
+// would close it: the LTE-only configuration goes back before the host hears
+// of the failure, so that a redial finds LTE only and opens CS again.
+void RestoreCsAfterFailedDial(bool opened)
+{
+    if (!opened || GetIsNeedSysCfgFlag() == 0) {
+        return;
+    }
+    ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] m%d dial failed, restore lte only", __func__, GetOstrelModemId());
+    SetIsNeedSysCfgFlag(0);
+    SetSysCfgBack(nullptr);
+}
+
+// A number that goes between quotes: one that is empty dials nothing, one
+// with a quote or a control character would leave them.
+bool IsQuotedNumber(const char *number)
+{
+    return number != nullptr && number[0] != '\0' && IsValidAtField(number, AtField::QUOTED, 0);
 }
 
 bool IsDialAddressWpsCall(const char *address)
@@ -194,8 +216,8 @@ std::string BuildApdsCommand(const ImsDialInfo &dial, int32_t dialDomain)
 }
 
 // Appends ,"<member>" for each member. A missing member breaks the list
-// (generic failure); one that could leave its quotes is refused as a bad
-// argument.
+// (generic failure); one that is empty or could leave its quotes is refused
+// as a bad argument.
 int32_t AppendMembers(const char *func, std::string &cmd, char *const *members, int32_t n)
 {
     for (int32_t i = 0; i < n; ++i) {
@@ -203,7 +225,7 @@ int32_t AppendMembers(const char *func, std::string &cmd, char *const *members, 
             ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] addressList[%d] is NULL", func, i);
             return VRIL_E_GENERIC_FAILURE;
         }
-        if (!IsValidAtField(members[i], AtField::QUOTED, 0)) {
+        if (!IsQuotedNumber(members[i])) {
             ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d member %d refused", func, GetOstrelModemId(), i);
             return VRIL_E_INVALID_ARGUMENTS;
         }
@@ -231,7 +253,7 @@ void SendWithMembers(const char *func, std::string cmd, char *const *members, in
 }
 
 // The number of the one-number conference requests, refused when it is
-// missing or could leave its quotes.
+// missing, empty or could leave its quotes.
 const char *ConferenceNumber(const char *func, const void *data, void *token)
 {
     if (data == nullptr) {
@@ -240,7 +262,7 @@ const char *ConferenceNumber(const char *func, const void *data, void *token)
         return nullptr;
     }
     const char *number = static_cast<const char *>(data);
-    if (!IsValidAtField(number, AtField::QUOTED, 0)) {
+    if (!IsQuotedNumber(number)) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d number refused", func, GetOstrelModemId());
         CompleteRequest(token, VRIL_E_INVALID_ARGUMENTS, nullptr, 0);
         return nullptr;
@@ -301,13 +323,14 @@ void RequestDial(const void *data, size_t dataLen, void *token)
         return;
     }
     SetLastCallDomainFlag(CALL_DOMAIN_CS);
-    OpenCsIfDialEmergency(dial->address, true);
+    const bool opened = OpenCsIfDialEmergency(dial->address, true);
     std::string cmd = FormatCallCommand("ATD%s%s;", dial->address, ClirSuffix(dial->clir));
     if (SendAtCommandExpectOk(__func__, cmd.c_str()) == 0) {
         ReportZqdRecord(ZQD_CS_DIAL, { 0 });
         CompleteRequest(token, VRIL_E_SUCCESS, nullptr, 0);
         return;
     }
+    RestoreCsAfterFailedDial(opened);
     // Without a SIM only an emergency number can be dialled: any other number is the host's mistake.
     if (GetCurSimStatus() == SIM_STATUS_ABSENT && !IsOstrelEmergencyNumber(dial->address)) {
         CompleteRequest(token, VRIL_E_INVALID_ARGUMENTS, nullptr, 0);
@@ -324,9 +347,15 @@ void RequestEmergencyDial(const void *data, size_t dataLen, void *token)
         return;
     }
     SetLastCallDomainFlag(CALL_DOMAIN_CS);
-    OpenCsIfDialEmergency(dial->address, false);
+    const bool opened = OpenCsIfDialEmergency(dial->address, false);
     ReportZqdRecord(ZQD_CS_DIAL, { 0 });
-    CompleteCommand(__func__, FormatCallCommand("ATD%s%s;", dial->address, ClirSuffix(dial->clir)), token);
+    std::string cmd = FormatCallCommand("ATD%s%s;", dial->address, ClirSuffix(dial->clir));
+    if (SendAtCommandExpectOk(__func__, cmd.c_str()) != 0) {
+        RestoreCsAfterFailedDial(opened);
+        CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
+        return;
+    }
+    CompleteRequest(token, VRIL_E_SUCCESS, nullptr, 0);
 }
 
 void RequestImsDial(const void *data, size_t dataLen, void *token)
@@ -362,8 +391,7 @@ void RequestImsDial(const void *data, size_t dataLen, void *token)
         CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
         return;
     }
-    // The address goes between quotes: a quote or a control character would leave them.
-    if (!IsValidAtField(dial->address, AtField::QUOTED, 0)) {
+    if (!IsQuotedNumber(dial->address)) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d dial address refused", __func__, modemId);
         ReportImsDialZqd(callType, dialDomain, IMS_DIAL_FAILED);
         CompleteRequest(token, VRIL_E_INVALID_ARGUMENTS, nullptr, 0);
@@ -376,8 +404,10 @@ void RequestImsDial(const void *data, size_t dataLen, void *token)
         CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
         return;
     }
+    bool opened = false;
     if (IsDovetelLguPlus() && PropertyIsTrue(PROP_LTEONLY_ECALL, "false") &&
         IsLteOnlyModeKeepDomain() && IsOstrelEmergencyNumber(dial->address)) {
+        opened = true;
         SetIsNeedSysCfgFlag(1);
         if (strncmp(GetImsi(), KOREA_TEST_IMSI_PREFIX, strlen(KOREA_TEST_IMSI_PREFIX)) == 0) {
             SendIgnoringAnswer("AT^SYSCFGEX=\"02\",40000000,1,2,40000000,0,0");
@@ -387,6 +417,7 @@ void RequestImsDial(const void *data, size_t dataLen, void *token)
     }
     ReportImsDialZqd(callType, dialDomain, IMS_DIAL_SENDING);
     if (SendAtCommandExpectOk(__func__, cmd.c_str()) != 0) {
+        RestoreCsAfterFailedDial(opened);
         ReportImsDialZqd(callType, dialDomain, IMS_DIAL_FAILED);
         CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
         return;

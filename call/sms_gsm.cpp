@@ -48,6 +48,10 @@ constexpr size_t SMS_STRINGS_LEN = 2 * sizeof(char *);
 constexpr size_t INT_LEN = sizeof(int32_t);
 constexpr size_t TWO_INTS_LEN = 2 * sizeof(int32_t);
 constexpr size_t COMMAND_LEN = 64;
+// The longest TPDU and the longest SMSC address (its length and type octets
+// with ten address octets), in hexadecimal characters.
+constexpr size_t TPDU_HEX_MAX = 2 * 164;
+constexpr size_t SMSC_HEX_MAX = 2 * 12;
 
 using CText = MallocPtr<char>;
 
@@ -57,10 +61,11 @@ void LogText(int32_t level, const char *func, const char *text)
 }
 
 // Whole octets of hexadecimal digits: no prompt ending character (Ctrl-Z,
-// ESC) nor line end can hide in it.
-bool IsHexOctets(const char *text)
+// ESC) nor line end can hide in it. At most maxHex characters: a longer text
+// is no message, and the engine would write it in pieces.
+bool IsHexOctets(const char *text, size_t maxHex)
 {
-    return IsValidAtField(text, AtField::HEX, 0) && strlen(text) % 2 == 0;
+    return IsValidAtField(text, AtField::HEX, maxHex) && strlen(text) % 2 == 0;
 }
 
 bool IsCommandOk(int32_t ret, const AtResponse *resp)
@@ -77,11 +82,13 @@ void ReportSendFault(int32_t cmsError)
 }
 
 // Every failed send: the fault event with the CMS error, then the answer
-// record, so the host reads the error even on failure.
-void SendSmsErrProcess(const AtResponse *resp, void *token)
+// record, so the host reads the error even on failure. answeredOk: the modem
+// answered a success without the "+CMGS:" line, which the AT layer hands
+// out as a failure without an answer; it carries no modem error.
+void SendSmsErrProcess(const AtResponse *resp, void *token, bool answeredOk = false)
 {
     SendSmsResult result {};
-    result.errorCode = GetAtCmsError(resp);
+    result.errorCode = answeredOk ? 0 : GetAtCmsError(resp);
     const int32_t cmsError = result.errorCode;
     ReportSendFault(cmsError);
     int32_t error = VRIL_E_GENERIC_FAILURE;
@@ -124,30 +131,47 @@ bool ParseCmgsLine(char *line, SendSmsResult &result)
     return true;
 }
 
-// pdus holds stringsLen bytes of the host's array {SMSC or NULL, TPDU}.
-void SendSms(char *const *pdus, size_t stringsLen, void *token)
+struct SmsPdus {
+    const char *smsc = nullptr;
+    const char *tpdu = nullptr;
+};
+
+// pdus holds stringsLen bytes of the host's array {SMSC or NULL, TPDU}. It
+// is checked before anything is written for the send (the more-messages
+// mode included): false when the request has been answered.
+bool TakeSmsPdus(char *const *pdus, size_t stringsLen, void *token, SmsPdus &out)
 {
+    const char *func = "SendSms";
     if (pdus == nullptr) {
-        LogText(ADP_LOG_ERROR, __func__, "input data is NULL");
+        LogText(ADP_LOG_ERROR, func, "input data is NULL");
         SendSmsErrProcess(nullptr, token);
-        return;
+        return false;
     }
     const char *smsc = stringsLen >= sizeof(char *) ? pdus[0] : nullptr;
     const char *tpdu = stringsLen >= SMS_STRINGS_LEN ? pdus[1] : nullptr;
     if (tpdu == nullptr) {
-        LogText(ADP_LOG_ERROR, __func__, "p_pdu is NULL");
+        LogText(ADP_LOG_ERROR, func, "p_pdu is NULL");
         SendSmsErrProcess(nullptr, token);
-        return;
+        return false;
     }
-    if (!IsHexOctets(tpdu) || (smsc != nullptr && !IsHexOctets(smsc))) {
-        LogText(ADP_LOG_ERROR, __func__, "pdu is not whole octets of hexadecimal digits");
+    if (!IsHexOctets(tpdu, TPDU_HEX_MAX) || (smsc != nullptr && !IsHexOctets(smsc, SMSC_HEX_MAX))) {
+        LogText(ADP_LOG_ERROR, func, "pdu is not whole octets of hexadecimal digits or too long");
         // A failed send like any other, but the host's own fault: no modem error.
         SendSmsResult refused {};
         refused.errorCode = -1;
         ReportSendFault(refused.errorCode);
         CompleteRequest(token, VRIL_E_INVALID_ARGUMENTS, &refused, sizeof(refused));
-        return;
+        return false;
     }
+    out.smsc = smsc;
+    out.tpdu = tpdu;
+    return true;
+}
+
+void SendSms(const SmsPdus &pdus, void *token)
+{
+    const char *smsc = pdus.smsc;
+    const char *tpdu = pdus.tpdu;
     // The length counts the TPDU octets only; "00" leaves the SMSC to the modem.
     char *cmdText = nullptr;
     char *pduText = nullptr;
@@ -165,7 +189,7 @@ void SendSms(char *const *pdus, size_t stringsLen, void *token)
     AtResponsePtr guard(resp);
     if (ret != 0 || resp == nullptr || resp->success == 0 || resp->intermediates == nullptr) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d cmd return errno: %d", __func__, GetOstrelModemId(), ret);
-        SendSmsErrProcess(resp, token);
+        SendSmsErrProcess(resp, token, ret == AT_ERROR_INVALID_RESPONSE);
         return;
     }
     SendSmsResult result {};
@@ -313,15 +337,23 @@ extern "C" {
 
 void RequestSendSms(const void *data, size_t dataLen, void *token)
 {
+    SmsPdus pdus;
+    if (!TakeSmsPdus(static_cast<char *const *>(data), dataLen, token, pdus)) {
+        return;
+    }
     SendCmms(0);
-    SendSms(static_cast<char *const *>(data), dataLen, token);
+    SendSms(pdus, token);
 }
 
 void RequestSendSmsExpectMore(const void *data, size_t dataLen, void *token)
 {
-    // The relay link stays open for the next message.
+    // The relay link stays open for the next message: not for a refused one.
+    SmsPdus pdus;
+    if (!TakeSmsPdus(static_cast<char *const *>(data), dataLen, token, pdus)) {
+        return;
+    }
     SendCmms(1);
-    SendSms(static_cast<char *const *>(data), dataLen, token);
+    SendSms(pdus, token);
 }
 
 void RequestImsSendSms(const void *data, size_t dataLen, void *token)
@@ -345,8 +377,12 @@ void RequestImsSendSms(const void *data, size_t dataLen, void *token)
         CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
         return;
     }
+    SmsPdus pdus;
+    if (!TakeSmsPdus(message->gsmMessage, dataLen - IMS_SMS_HEAD_LEN, token, pdus)) {
+        return;
+    }
     SendCmms(0);
-    SendSms(message->gsmMessage, dataLen - IMS_SMS_HEAD_LEN, token);
+    SendSms(pdus, token);
 }
 
 void RequestSmsAcknowledge(const void *data, size_t dataLen, void *token)

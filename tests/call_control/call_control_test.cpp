@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "call_testing.h"
 #include "fake_host.h"
 #include "modem_control.h"
+#include "modem_threads.h"
 #include "request_payloads.h"
 #include "ril_core.h"
 #include "scripted_modem.h"
@@ -378,6 +380,88 @@ TEST(LteOnlyEmergency, ImsDialInTheDovetelModeOpensCsAndTheReleaseRestores)
     CheckImsEmergencyDial(true);
 }
 
+namespace {
+
+struct FailedDialCase {
+    const char *name;
+    int32_t request;
+    bool dovetel;
+    const char *address; // a CS dial counts it as an emergency number only when listed
+    const char *opening; // the opening command, or NULL when the dial opens nothing
+    const char *dial;
+    int32_t error; // without a SIM
+};
+
+const FailedDialCase kFailedDialCases[] = {
+    { "CsDial", VRIL_REQUEST_DIAL, false, "112", "AT^SYSCFGEX=\"00\",40000000,1,2,40000000,0,0", "ATD112;",
+        VRIL_E_GENERIC_FAILURE },
+    { "EmergencyDial", VRIL_REQUEST_EXT_EMERGENCY_DIAL, false, "112",
+        "AT^SYSCFGEX=\"00\",40000000,1,2,40000000,0,0", "ATD112;", VRIL_E_GENERIC_FAILURE },
+    { "EmergencyDialDovetel", VRIL_REQUEST_EXT_EMERGENCY_DIAL, true, "112",
+        "AT^SYSCFGEX=\"0302\",40000000,1,2,40000000,0,0", "ATD112;", VRIL_E_GENERIC_FAILURE },
+    { "ImsDialDovetel", VRIL_REQUEST_IMS_DIAL, true, "112", "AT^SYSCFGEX=\"0302\",40000000,1,2,40000000,0,0",
+        "AT^APDS=\"112\",,,,0,1", VRIL_E_GENERIC_FAILURE },
+    { "CsDialOrdinaryNumber", VRIL_REQUEST_DIAL, false, "10086", nullptr, "ATD10086;",
+        VRIL_E_INVALID_ARGUMENTS },
+};
+
+void PrintTo(const FailedDialCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class LteOnlyRefusedDial : public ::testing::TestWithParam<FailedDialCase> {};
+
+} // namespace
+
+// A refused dial leaves no call whose release would close CS again: the dial
+// itself puts LTE only back before it answers, and only when it opened CS.
+TEST_P(LteOnlyRefusedDial, RestoresLteOnlyBeforeItAnswersWhenItOpenedCs)
+{
+    const std::string restore = "AT^SYSCFGEX=\"03\",40000000,1,2,40000000,0,0";
+    const FailedDialCase &c = GetParam();
+    Params params = { { "ro.odm.ril.lteonly_ecall", "true" } };
+    if (c.dovetel) {
+        params.push_back({ "persist.odm.ril.dovetel_mode", "LGU_PLUS_MODE" });
+    }
+    CallBench bench(params);
+    bench.modem.Answer("AT^SYSCFGEX?", { kLteOnlyAnswer, "OK" });
+    bench.modem.Answer("ATD", { "ERROR" });
+    bench.modem.Answer("AT^APDS", { "ERROR" });
+    bench.Start();
+    SetEccListForTest(0, "0+112");
+    std::string address = c.address;
+    DialInfo dial = Dial(address.data(), 0);
+    ImsCallDetails details { 0, 2 };
+    ImsDialInfo imsDial {};
+    imsDial.address = address.data();
+    imsDial.callDetails = &details;
+    size_t from = bench.modem.CommandCount();
+    Completion done = c.request == VRIL_REQUEST_IMS_DIAL ? bench.Send(c.request, &imsDial, sizeof(imsDial))
+                                                         : bench.Send(c.request, &dial, sizeof(dial));
+    EXPECT_EQ(done.error, c.error);
+    std::vector<std::string> expected = { "AT^SYSCFGEX?", c.dial };
+    if (c.opening != nullptr) {
+        expected = { "AT^SYSCFGEX?", c.opening, c.dial, restore };
+    }
+    EXPECT_EQ(bench.CallCommands(from), expected);
+    OnModemThread(0, [] { EXPECT_EQ(GetIsNeedSysCfgFlag(), 0); });
+
+    // A release that follows restores nothing more: channel 0, where it
+    // would run, is flushed before the count.
+    const size_t changes = bench.host.ReportCount(VRIL_UNSOL_RESPONSE_CALL_STATE_CHANGED, 0);
+    bench.modem.Inject(0, 0, "^CCALLSTATE: 1,4,0");
+    ASSERT_TRUE(bench.host.WaitReport(VRIL_UNSOL_RESPONSE_CALL_STATE_CHANGED, 0, nullptr, changes + 1));
+    ASSERT_TRUE(OnCommandThread(0, 0, [] {}));
+    const std::vector<std::string> all = bench.CallCommands(from, -1);
+    EXPECT_EQ(std::count(all.begin(), all.end(), restore), c.opening != nullptr ? 1 : 0);
+    SetEccListForTest(0, nullptr);
+    EXPECT_TRUE(NoHostFaults(bench.host));
+}
+
+INSTANTIATE_TEST_SUITE_P(Dials, LteOnlyRefusedDial, ::testing::ValuesIn(kFailedDialCases),
+    [](const ::testing::TestParamInfo<FailedDialCase> &info) { return std::string(info.param.name); });
+
 TEST(LteOnlyEmergency, OtherOrdersAndBrokenAnswersOnlyDial)
 {
     CallBench bench(Params { { "ro.odm.ril.lteonly_ecall", "true" } });
@@ -567,7 +651,8 @@ TEST(HostStrings, InjectedCarriageReturnsAndQuotesAreRefusedAndNothingIsWritten)
             << bad;
     }
 
-    const char *badQuoted[] = { "10086\r\nAT+CFUN=0", "10086\",,1", "sip:a\nb" };
+    // The empty number last: a number is required wherever one goes between quotes.
+    const char *badQuoted[] = { "10086\r\nAT+CFUN=0", "10086\",,1", "sip:a\nb", "" };
     for (const char *bad : badQuoted) {
         std::string address = bad;
         ImsCallDetails details { 0, 2 };

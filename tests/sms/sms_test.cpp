@@ -4,6 +4,7 @@
 // pairs and SIM notices, and the SMS option requests.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -275,7 +276,7 @@ TEST(SmsSend, FailuresCarryTheCmsErrorAndReportTheFaultEvent)
         { { "+CMS ERROR: 545" }, VRIL_E_CME_303_305, "545", 545 },
         { { "+CMS ERROR: 500" }, VRIL_E_INVALID_ARGUMENTS, "0", 500 },
         { { "ERROR" }, VRIL_E_INVALID_ARGUMENTS, "0", -1 },
-        { { "OK" }, VRIL_E_INVALID_ARGUMENTS, "0", -1 },          // no "+CMGS:" line
+        { { "OK" }, VRIL_E_INVALID_ARGUMENTS, "0", 0 },           // no "+CMGS:" line: no modem error
         { { "+CMGS: x", "OK" }, VRIL_E_INVALID_ARGUMENTS, "0", 0 }, // its reference does not parse
     };
     size_t events = 0;
@@ -304,6 +305,7 @@ TEST(SmsSend, FailuresCarryTheCmsErrorAndReportTheFaultEvent)
         { { "+CMS ERROR: 341" }, VRIL_E_CME_303_305, "341", 341 },
         { { "+CMS ERROR: 343" }, VRIL_E_CME_303_305, "343", 343 },
         { { "ERROR" }, VRIL_E_GENERIC_FAILURE, "-1", -1 },
+        { { "OK" }, VRIL_E_GENERIC_FAILURE, "0", 0 },
         { { "+CMGS: x", "OK" }, VRIL_E_GENERIC_FAILURE, "0", 0 },
     };
     for (const Case &c : withSim) {
@@ -362,10 +364,112 @@ TEST(SmsSend, HostPdusThatAreNotWholeHexOctetsAreRefusedBeforeAnyCmgs)
     for (const auto &event : events) {
         EXPECT_EQ(event, (std::vector<int32_t> { 600, 1, -1 }));
     }
-    for (const std::string &text : bench.SmsCommands(from)) {
-        EXPECT_EQ(text, "AT+CMMS=0");
-    }
+    // Not even the more-messages mode is set for a refused message.
+    EXPECT_EQ(bench.SmsCommands(from), Texts {});
     EXPECT_FALSE(bench.modem.HasCommand("AT+CMGS"));
+    EXPECT_TRUE(NoHostFaults(bench.host));
+}
+
+namespace {
+
+// A TPDU of `octets` octets: an SMS-SUBMIT head to +46708251358 with 8-bit
+// data, then user-data octets up to the length asked (the send never
+// decodes them, so the length octet is left at 140).
+std::string Tpdu(size_t octets)
+{
+    std::string tpdu = "11000B916407281553F80004AA8C";
+    while (tpdu.size() < 2 * octets) {
+        tpdu += "41";
+    }
+    return tpdu.substr(0, 2 * octets);
+}
+
+// An SMSC address of `octets` octets: its length, international type, then
+// BCD digits.
+std::string Smsc(size_t octets)
+{
+    char head[8] = {};
+    (void)snprintf(head, sizeof(head), "%02zX91", octets - 1);
+    std::string smsc = head;
+    while (smsc.size() < 2 * octets) {
+        smsc += "13";
+    }
+    return smsc;
+}
+
+} // namespace
+
+// The longest TPDU and SMSC address a message can have pass; one octet more
+// is refused before anything, the more-messages mode included, is written.
+TEST(SmsSend, PduLengthsAreBoundedByTheLongestMessageOnEverySendForm)
+{
+    SmsBench bench;
+    bench.AnswerCmgs({ "+CMGS: 7", "OK" });
+    bench.Start();
+    struct Case {
+        std::string smsc; // "" for NULL
+        std::string tpdu;
+        bool accepted;
+    };
+    const Case cases[] = {
+        { "", Tpdu(164), true },
+        { "", Tpdu(165), false },
+        { Smsc(12), Tpdu(20), true },
+        { Smsc(13), Tpdu(20), false },
+        { Smsc(12), Tpdu(164), true },
+        { Smsc(13), Tpdu(165), false },
+        { "", Tpdu(751), false }, // past the engine's piece length
+    };
+    for (const Case &c : cases) {
+        for (int32_t id : { VRIL_REQUEST_SEND_SMS, VRIL_REQUEST_SEND_SMS_EXPECT_MORE, VRIL_REQUEST_IMS_SEND_SMS }) {
+            SCOPED_TRACE(std::to_string(id) + " smsc " + std::to_string(c.smsc.size()) + " tpdu " +
+                std::to_string(c.tpdu.size()));
+            std::string smsc = c.smsc;
+            std::string tpdu = c.tpdu;
+            char *strings[2] = { smsc.empty() ? nullptr : smsc.data(), tpdu.data() };
+            ImsSmsMessage message {};
+            message.tech = 1;
+            message.gsmMessage = strings;
+            const size_t events = bench.SmsFaultEvents().size();
+            size_t from = bench.modem.CommandCount();
+            Completion done = id == VRIL_REQUEST_IMS_SEND_SMS
+                ? bench.Send(id, &message, IMS_SMS_HEAD_LEN + sizeof(strings))
+                : bench.Send(id, strings, sizeof(strings));
+            if (c.accepted) {
+                EXPECT_EQ(done.error, VRIL_E_SUCCESS);
+                EXPECT_EQ(done.decoded, (Texts { "7", kNullString, "0" }));
+                const char *mode = id == VRIL_REQUEST_SEND_SMS_EXPECT_MORE ? "AT+CMMS=1" : "AT+CMMS=0";
+                EXPECT_EQ(bench.SmsCommands(from), (Texts { mode, "AT+CMGS=" + std::to_string(tpdu.size() / 2) }));
+                EXPECT_EQ(bench.LastPdu(from), (smsc.empty() ? std::string("00") : smsc) + tpdu);
+                EXPECT_EQ(bench.SmsFaultEvents().size(), events);
+            } else {
+                EXPECT_EQ(done.error, VRIL_E_INVALID_ARGUMENTS);
+                EXPECT_EQ(done.decoded, (Texts { "0", kNullString, "-1" }));
+                EXPECT_EQ(bench.SmsCommands(from), Texts {});
+                ASSERT_EQ(bench.SmsFaultEvents().size(), events + 1);
+                EXPECT_EQ(bench.SmsFaultEvents().back(), (std::vector<int32_t> { 600, 1, -1 }));
+            }
+        }
+    }
+    EXPECT_TRUE(NoHostFaults(bench.host));
+}
+
+// The expect-more form keeps the relay link open only for a message that
+// goes out: a refused one writes nothing at all.
+TEST(SmsSend, RefusedExpectMoreSendLeavesTheRelayLinkAlone)
+{
+    SmsBench bench;
+    bench.Start();
+    const char *const bad[] = { "01000B916407281553F8000007E8329BFD46970", "0100\x1A" "AT+CFUN=0\r" };
+    for (const char *tpdu : bad) {
+        size_t from = bench.modem.CommandCount();
+        Completion done = bench.SendSms(VRIL_REQUEST_SEND_SMS_EXPECT_MORE, nullptr, tpdu);
+        EXPECT_EQ(done.error, VRIL_E_INVALID_ARGUMENTS) << tpdu;
+        EXPECT_EQ(done.decoded, (Texts { "0", kNullString, "-1" })) << tpdu;
+        EXPECT_EQ(done.thread.name, "ostrel_m0_c0");
+        EXPECT_EQ(bench.SmsCommands(from), Texts {}) << tpdu;
+    }
+    EXPECT_FALSE(bench.modem.HasCommand("AT+CMMS=1"));
     EXPECT_TRUE(NoHostFaults(bench.host));
 }
 
