@@ -45,6 +45,13 @@ void release_wake_lock(const char *name);
 #ifdef __cplusplus
 }
 
+/*
+ * The integer parameters of the library: the key's text when it is a whole
+ * decimal number in the int32 range (an optional minus sign and digits,
+ * nothing else), else the default.
+ */
+int32_t PropertyGetDecimal(const char *key, int32_t defaultValue);
+
 /* True when the parameter reads exactly "true". */
 bool PropertyIsTrue(const char *key, const char *defaultValue);
 

@@ -56,6 +56,40 @@ TEST_F(Properties, ValuesUpToTheBufferSizeRoundTripAndLongerAreRefused)
     EXPECT_LT(property_get("k", nullptr, "d"), 0);
 }
 
+struct DecimalCase {
+    const char *text; // nullptr: the key is unset
+    int32_t expected; // with the default 7
+};
+
+const DecimalCase kDecimalCases[] = {
+    { "3", 3 },
+    { "03", 3 },
+    { "-1", -1 },
+    { "2147483647", 2147483647 },
+    { "-2147483648", -2147483647 - 1 },
+    { "2147483648", 7 }, // out of range is not wrapped
+    { "", 7 },
+    { " 3", 7 },
+    { "3 ", 7 },
+    { "3x", 7 },
+    { "+3", 7 },
+    { "-", 7 },
+    { "--3", 7 },
+    { "0x10", 7 },
+    { nullptr, 7 },
+};
+
+TEST_F(Properties, DecimalReaderTakesOnlyWholeInt32Numbers)
+{
+    for (const DecimalCase &c : kDecimalCases) {
+        StandinParamClear();
+        if (c.text != nullptr) {
+            ASSERT_EQ(property_set("const.ril.esim_type", c.text), 0);
+        }
+        EXPECT_EQ(PropertyGetDecimal("const.ril.esim_type", 7), c.expected) << (c.text ? c.text : "(unset)");
+    }
+}
+
 TEST_F(Properties, OnlyExactTrueIsTrue)
 {
     struct BoolCase { const char *stored; const char *def; bool expected; };
