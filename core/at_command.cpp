@@ -18,7 +18,6 @@
 
 #include "at_channel.h"
 #include "at_engine_internal.h"
-#include "at_engine_testing.h"
 #include "at_tok.h"
 #include "ril_core.h"
 #include "ril_platform.h"
@@ -26,16 +25,12 @@
 namespace {
 
 constexpr int32_t WRITE_TRIES = 5;
-constexpr int32_t WRITE_RETRY_INTERVAL_MS = 8000;
 constexpr size_t PDU_PIECE = 1500;
 constexpr char CTRL_Z = 0x1A;
 constexpr int32_t ZQD_AT_TIMEOUT = 242;
 constexpr int32_t ZQD_AT_TIMEOUT_WORDS = 31;
 constexpr int32_t ZQD_AT_STATISTICS = 234;
 const char *const MANUAL_SEARCH = "AT+COPS=?";
-
-std::atomic<int32_t> g_commandTimeoutMs { AT_COMMAND_TIMEOUT_MS };
-std::atomic<int32_t> g_writeRetryIntervalMs { WRITE_RETRY_INTERVAL_MS };
 
 const char *const g_finalSuccess[] = { "OK", "CONNECT" };
 const char *const g_finalError[] = {
@@ -222,7 +217,7 @@ bool WaitForAnswerLocked(AtContext *ac)
 // channel's lines go on being read; a closed channel ends it early.
 void PauseBeforeRewriteLocked(AtContext *ac)
 {
-    struct timespec deadline = DeadlineAfter(g_writeRetryIntervalMs.load(std::memory_order_relaxed));
+    struct timespec deadline = DeadlineAfter(at_engine::WriteRetryIntervalMs());
     while (ac->readerClosed.load(std::memory_order_relaxed) == 0) {
         if (pthread_cond_timedwait(&ac->commandCond, &ac->commandMutex, &deadline) == ETIMEDOUT) {
             return;
@@ -379,6 +374,9 @@ int32_t SendExpectingLine(const char *command, int32_t type, const char *prefix,
 } // namespace
 
 namespace at_engine {
+
+std::atomic<int32_t> g_commandTimeoutMs { AT_COMMAND_TIMEOUT_MS };
+std::atomic<int32_t> g_writeRetryIntervalMs { WRITE_RETRY_INTERVAL_MS };
 
 int32_t CommandTimeoutMs()
 {
@@ -540,7 +538,7 @@ int32_t AtSendCommandFull(const char *command, int32_t type, const char *prefix,
             ac->timeoutHandler();
         }
     }
-    ac->timeoutMs.store(g_commandTimeoutMs.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    ac->timeoutMs.store(at_engine::CommandTimeoutMs(), std::memory_order_relaxed);
     return ret;
 }
 
@@ -631,16 +629,6 @@ int32_t GetAtCmeError(const AtResponse *response)
 int32_t GetAtCmsError(const AtResponse *response)
 {
     return GetAtFinalError(response, "+CMS ERROR:");
-}
-
-void SetAtCommandTimeoutForTest(int32_t ms)
-{
-    g_commandTimeoutMs.store(ms > 0 ? ms : AT_COMMAND_TIMEOUT_MS, std::memory_order_relaxed);
-}
-
-void SetAtWriteRetryIntervalForTest(int32_t ms)
-{
-    g_writeRetryIntervalMs.store(ms >= 0 ? ms : WRITE_RETRY_INTERVAL_MS, std::memory_order_relaxed);
 }
 
 } // extern "C"
