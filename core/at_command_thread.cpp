@@ -49,21 +49,15 @@ int32_t PortNumberOf(const char *path)
     return port;
 }
 
+// The words after the count: 0, modem, channel, port number, errno of the last try.
 void ReportPortOpenFault(const RadioInfo *info, int32_t lastErrno)
 {
     if (!StrStartsWith(info->devicePath, APPVCOM_PREFIX)) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_CHAN, "[%s] m%d %s", __func__, info->modemId, "not appvcom");
         return;
     }
-    ZqdEventRecord record {};
-    record.eventKind = ZQD_PORT_OPEN_FAULT;
-    record.body[0] = 5;
-    record.body[1] = 0;
-    record.body[2] = info->modemId;
-    record.body[3] = info->channel;
-    record.body[4] = PortNumberOf(info->devicePath);
-    record.body[5] = lastErrno;
-    ReportZqdEvent(&record, sizeof(record));
+    ReportZqdCountedRecord(ZQD_PORT_OPEN_FAULT,
+        { 0, info->modemId, info->channel, PortNumberOf(info->devicePath), lastErrno });
 }
 
 void SleepMs(int32_t ms)
