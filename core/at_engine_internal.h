@@ -14,7 +14,8 @@
  *   The sender holds it for a whole command (AtSendCommandFull), except
  *   while it waits on commandCond; the reader holds it while it reads the
  *   descriptor (ReadLine) and while it classifies a line and runs the
- *   line's handler (ProcessLine). Closing a descriptor or marking a channel
+ *   line's handler (ProcessLine); the handler of an SMS header and its PDU
+ *   runs without it (ProcSmsLine). Closing a descriptor or marking a channel
  *   closed happens under it, so neither side sees a descriptor number that
  *   was closed and handed to another file. A handler running under one
  *   channel's mutex may take the mutexes of the modem's other channels (a
