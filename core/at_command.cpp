@@ -13,12 +13,12 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "at_channel.h"
 #include "at_engine_internal.h"
-#include "at_engine_testing.h"
 #include "at_tok.h"
 #include "ril_core.h"
 #include "ril_platform.h"
@@ -26,16 +26,12 @@
 namespace {
 
 constexpr int32_t WRITE_TRIES = 5;
-constexpr int32_t WRITE_RETRY_INTERVAL_MS = 8000;
 constexpr size_t PDU_PIECE = 1500;
 constexpr char CTRL_Z = 0x1A;
 constexpr int32_t ZQD_AT_TIMEOUT = 242;
-constexpr int32_t ZQD_AT_TIMEOUT_WORDS = 31;
+constexpr size_t ZQD_AT_TIMEOUT_WORDS = 31;
 constexpr int32_t ZQD_AT_STATISTICS = 234;
 const char *const MANUAL_SEARCH = "AT+COPS=?";
-
-std::atomic<int32_t> g_commandTimeoutMs { AT_COMMAND_TIMEOUT_MS };
-std::atomic<int32_t> g_writeRetryIntervalMs { WRITE_RETRY_INTERVAL_MS };
 
 const char *const g_finalSuccess[] = { "OK", "CONNECT" };
 const char *const g_finalError[] = {
@@ -222,7 +218,7 @@ bool WaitForAnswerLocked(AtContext *ac)
 // channel's lines go on being read; a closed channel ends it early.
 void PauseBeforeRewriteLocked(AtContext *ac)
 {
-    struct timespec deadline = DeadlineAfter(g_writeRetryIntervalMs.load(std::memory_order_relaxed));
+    struct timespec deadline = DeadlineAfter(at_engine::WriteRetryIntervalMs());
     while (ac->readerClosed.load(std::memory_order_relaxed) == 0) {
         if (pthread_cond_timedwait(&ac->commandCond, &ac->commandMutex, &deadline) == ETIMEDOUT) {
             return;
@@ -237,13 +233,12 @@ void ReportCommandTimeout(const char *command)
     if (command == nullptr || command[0] == '\0') {
         return;
     }
-    std::array<int32_t, ZQD_AT_TIMEOUT_WORDS> record {};
-    record[0] = ZQD_AT_TIMEOUT;
-    size_t shown = std::min(at_engine::MaskedCommandLength(command), record.size() - 1);
+    std::array<int32_t, ZQD_AT_TIMEOUT_WORDS - 1> text {};
+    size_t shown = std::min(at_engine::MaskedCommandLength(command), text.size());
     for (size_t i = 0; i < shown; i++) {
-        record[i + 1] = static_cast<unsigned char>(command[i]);
+        text[i] = static_cast<unsigned char>(command[i]);
     }
-    ReportZqdEvent(record.data(), sizeof(record));
+    ReportZqdRecord(ZQD_AT_TIMEOUT, std::span<const int32_t>(text.data(), shown), ZQD_AT_TIMEOUT_WORDS);
 }
 
 // ---- screen-off AT statistics (modem 0) -------------------------------------
@@ -253,6 +248,8 @@ constexpr size_t STAT_MAX_COMMAND = 199;
 constexpr int32_t STAT_SCREEN_OFF_GRACE = 600;
 constexpr int32_t STAT_WINDOW = 599;
 constexpr int32_t STAT_QUIET_AFTER_REPORT = 7200;
+constexpr size_t STAT_REPORTED = 3;
+constexpr int32_t STAT_RECORD_MARK = 20; // a fixed mark, not a count of the words after it
 
 struct AtStatEntry {
     int32_t value;
@@ -309,17 +306,16 @@ void ReportAtStatisticsLocked(int32_t now)
     std::stable_sort(byValue.begin(), byValue.end(), [](const AtStatEntry &a, const AtStatEntry &b) {
         return a.count != b.count ? a.count > b.count : a.index > b.index;
     });
-    ZqdEventRecord record {};
-    record.eventKind = ZQD_AT_STATISTICS;
-    record.body[0] = 20;
-    for (size_t i = 0; i < 3 && i < byValue.size(); i++) {
+    // The mark 20, then value and count of the three commands seen most.
+    std::array<int32_t, 1 + 2 * STAT_REPORTED> words { STAT_RECORD_MARK };
+    for (size_t i = 0; i < STAT_REPORTED && i < byValue.size(); i++) {
         const AtStatEntry &top = byValue[i];
         ADP_LogPrint(ADP_LOG_WARN, TAG_CHAN, "[%s] AT exception, %d, %d, %d, %d", __func__, top.value, top.time,
             top.index, top.count);
-        record.body[1 + 2 * i] = top.value;
-        record.body[2 + 2 * i] = top.count;
+        words[1 + 2 * i] = top.value;
+        words[2 + 2 * i] = top.count;
     }
-    ReportZqdEvent(&record, sizeof(record));
+    ReportZqdRecord(ZQD_AT_STATISTICS, words);
     g_atCount = 0;
     g_atStatRing.fill(AtStatEntry {});
 }
@@ -379,6 +375,9 @@ int32_t SendExpectingLine(const char *command, int32_t type, const char *prefix,
 } // namespace
 
 namespace at_engine {
+
+std::atomic<int32_t> g_commandTimeoutMs { AT_COMMAND_TIMEOUT_MS };
+std::atomic<int32_t> g_writeRetryIntervalMs { WRITE_RETRY_INTERVAL_MS };
 
 int32_t CommandTimeoutMs()
 {
@@ -540,7 +539,7 @@ int32_t AtSendCommandFull(const char *command, int32_t type, const char *prefix,
             ac->timeoutHandler();
         }
     }
-    ac->timeoutMs.store(g_commandTimeoutMs.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    ac->timeoutMs.store(at_engine::CommandTimeoutMs(), std::memory_order_relaxed);
     return ret;
 }
 
@@ -631,16 +630,6 @@ int32_t GetAtCmeError(const AtResponse *response)
 int32_t GetAtCmsError(const AtResponse *response)
 {
     return GetAtFinalError(response, "+CMS ERROR:");
-}
-
-void SetAtCommandTimeoutForTest(int32_t ms)
-{
-    g_commandTimeoutMs.store(ms > 0 ? ms : AT_COMMAND_TIMEOUT_MS, std::memory_order_relaxed);
-}
-
-void SetAtWriteRetryIntervalForTest(int32_t ms)
-{
-    g_writeRetryIntervalMs.store(ms >= 0 ? ms : WRITE_RETRY_INTERVAL_MS, std::memory_order_relaxed);
 }
 
 } // extern "C"
