@@ -140,15 +140,20 @@ void StartAndInit(ScriptedModem &modem, FakeHost &host)
     }
 }
 
-// What a modem without NR and with IMS sends on channel 0 from the end of its wait on.
+// All that a modem without NR and with IMS sends on channel 0 from its start
+// through the initialisation: nothing before the modem is ready, and in this
+// order (the LTE release and category settings, the cloud push switches and
+// the CDMA adaption are not kept by this build, so nothing of theirs is sent).
 std::vector<std::string> SequenceOfModem0(const char *portSelect)
 {
     return {
         "ATE0Q0V1", portSelect, "AT+CNAP=1", kPacketFilter0, kPacketFilter1,
+        // The card-ready block: error reports, registration reports without NR, services, time, IMS.
         "AT+CMEE=1", "AT+CREG=2", "AT+CGREG=2", "AT^LENDC=0", "AT+CGREG=2", "AT^LENDC=0",
         "AT+CCWA=1", "AT+CMOD=0", "AT+CSSN=0,1", "AT+COLP=0", "AT+CUSD=1", "AT+CMGF=0", "AT+CNMI=1,2,2,1,1",
         "AT^CCSASM=1", "AT^CSASM=1", "AT^TIME=1", "AT+CTZR=1",
         "AT+CIREG=1", "AT^IMSSRVSTATRPT=1", "AT+CIREP=1",
+        // The screen-on report mask with its crowd-sourcing switch, the emergency numbers, the DSDS state.
         kCurcScreenOnModem0, "AT^CROWDSRCSWITCH=1", "AT^XLEMA?", "AT^DSDSSTATE=1",
     };
 }
@@ -174,12 +179,10 @@ TEST_P(AtInitSequence, RunsOnChannelZeroInOrderAndEndsWithTheRadioOff)
     FakeHost host;
     StartAndInit(modem, host);
 
+    // Whatever the initialisation queued on channel 0 has run too.
+    ASSERT_TRUE(OnCommandThread(0, 0, [] {}));
     std::vector<std::string> sent = ChannelTexts(modem, 0, 0);
-    ASSERT_FALSE(sent.empty());
-    EXPECT_EQ(sent.front(), "ATE0Q0V1") << "nothing goes to the modem before it is ready";
-    EXPECT_TRUE(InOrder(sent, SequenceOfModem0(c.portSelect)));
-    // Nothing of the DSDS state of a slave modem on modem 0.
-    EXPECT_EQ(CountText(sent, "AT^DSDSSTATE=0"), 0u);
+    EXPECT_EQ(sent, SequenceOfModem0(c.portSelect)) << "sent:" << Joined(sent);
 
     // The IMSI/HPLMN read runs beside it, on its own channel.
     auto hplmn = modem.WaitCommand("AT^HPLMN?", 0);

@@ -76,8 +76,8 @@ public:
     }
 
     // Asks the card's status so that the library caches a present SIM;
-    // false when this build cannot answer the request or does not keep
-    // what it answered where the call code reads it.
+    // false when the request fails or the call code does not read back the
+    // present SIM it answered.
     bool MakeSimPresent()
     {
         modem.Answer("AT+CPIN?", { "+CPIN: READY", "OK" });
@@ -211,9 +211,9 @@ TEST(CsDial, NoCarrierAsFinalLineFailsByTheSimAndTheNumber)
     EXPECT_EQ(bench.Send(VRIL_REQUEST_EXT_EMERGENCY_DIAL, &ecall, sizeof(ecall)).error, VRIL_E_GENERIC_FAILURE);
     EXPECT_EQ(bench.Zqd(222).size(), 1u);
     EXPECT_EQ(bench.CallCommands(0), (std::vector<std::string> { "ATD13800138000;", "ATD112;" }));
-    if (bench.MakeSimPresent()) {
-        EXPECT_EQ(bench.Send(VRIL_REQUEST_DIAL, &dial, sizeof(dial)).error, VRIL_E_GENERIC_FAILURE);
-    }
+    // With a SIM the same failure is a plain one.
+    ASSERT_TRUE(bench.MakeSimPresent());
+    EXPECT_EQ(bench.Send(VRIL_REQUEST_DIAL, &dial, sizeof(dial)).error, VRIL_E_GENERIC_FAILURE);
     EXPECT_TRUE(NoHostFaults(bench.host));
 }
 
@@ -900,9 +900,7 @@ TEST(CallControl, RefusedCommandsWithSim)
 {
     CallBench bench;
     bench.Start();
-    if (!bench.MakeSimPresent()) {
-        GTEST_SKIP() << "the card status answer is not built yet";
-    }
+    ASSERT_TRUE(bench.MakeSimPresent());
     for (const char *prefix : { "ATA", "ATH", "AT+CHLD", "AT^CHLD", "AT^REJCALL", "AT^dtmf" }) {
         bench.modem.Answer(prefix, { "+CME ERROR: 30" });
     }
@@ -1066,16 +1064,24 @@ TEST(FailCause, ImsCauseCarriesItsText)
     EXPECT_EQ(done.bytes.size(), 16u);
     EXPECT_EQ(done.decoded, (std::vector<std::string> { "241", "Call rejected" }));
 
+    // A cut without the text field fails without data; one that holds both
+    // fields is answered with the number and the text it holds.
     const std::string good = "^CIMSERR: 486,\"Busy Here\"";
+    const size_t textField = good.find(',') + 1;
     for (size_t n = 0; n < good.size(); ++n) {
-        bench.modem.AnswerOnce("AT^CIMSERR?", { good.substr(0, n), "OK" });
-        Completion cut = bench.Send(VRIL_REQUEST_ZV_IMS_LAST_CALL_CAUSE, nullptr, 0);
-        if (cut.error == VRIL_E_SUCCESS) {
-            EXPECT_EQ(cut.bytes.size(), 16u) << n;
-        } else {
-            EXPECT_EQ(cut.error, VRIL_E_GENERIC_FAILURE) << n;
-            EXPECT_FALSE(cut.hasData) << n;
+        const std::string cut = good.substr(0, n);
+        bench.modem.AnswerOnce("AT^CIMSERR?", { cut, "OK" });
+        Completion answer = bench.Send(VRIL_REQUEST_ZV_IMS_LAST_CALL_CAUSE, nullptr, 0);
+        // From the comma on a cut is a whole line (an unclosed quote runs to the line end): no truncation.
+        if (n < textField) {
+            EXPECT_EQ(answer.error, VRIL_E_GENERIC_FAILURE) << cut;
+            EXPECT_FALSE(answer.hasData) << cut;
+            continue;
         }
+        EXPECT_EQ(answer.error, VRIL_E_SUCCESS) << cut;
+        EXPECT_EQ(answer.bytes.size(), 16u) << cut;
+        const std::string text = n > textField ? cut.substr(textField + 1) : "";
+        EXPECT_EQ(answer.decoded, (std::vector<std::string> { "486", text })) << cut;
     }
 }
 

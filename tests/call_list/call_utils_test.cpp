@@ -317,6 +317,22 @@ TEST_F(ClccParser, CsNameIsTheTextAfterTheHexName)
     free(call.name);
 }
 
+namespace {
+
+// Where field k (from 0) of a "^CLCC:" line begins.
+size_t ClccFieldStart(const std::string &line, size_t k)
+{
+    size_t at = line.find(' ') + 1;
+    for (size_t i = 0; i < k; ++i) {
+        at = line.find(',', at) + 1;
+    }
+    return at;
+}
+
+} // namespace
+
+// A cut without the eight fixed fields, or with a number but without its
+// type, is refused: -1, no quality event, no name copied.
 TEST_F(ClccParser, EveryTruncationFailsCleanly)
 {
     const std::string goods[] = {
@@ -324,13 +340,30 @@ TEST_F(ClccParser, EveryTruncationFailsCleanly)
         "^CLCC: 2,1,4,0,0,0,0,0,\"13912345678\",129,\"0042006F0062\",\"Bob\",3",
     };
     for (const std::string &good : goods) {
-        for (size_t n = 0; n <= good.size(); ++n) {
+        const size_t fixedEnd = ClccFieldStart(good, 8) - 1; // the shortest cut with the eight fixed fields
+        const size_t numberStart = ClccFieldStart(good, 8);  // its opening quote
+        const size_t typeStart = ClccFieldStart(good, 9);
+        for (size_t n = 0; n < good.size(); ++n) {
+            // Not truncations: cuts with the fixed fields and no number, an empty one or one with its type.
+            bool refused = n < fixedEnd || (n >= numberStart + 2 && n <= typeStart);
             for (bool withBuffer : { true, false }) {
                 std::string cut = good.substr(0, n);
+                SCOPED_TRACE(cut + (withBuffer ? " (IMS list)" : " (CS list)"));
+                size_t before = host_.Reports().size();
                 ImsCall call {};
                 ParallCallPriority priorities { { -1, -1, -1, -1 } };
                 char name[IMS_CALL_NAME_SIZE] = {};
-                (void)ImsCallFromClccLine(cut.data(), &call, withBuffer ? name : nullptr, &priorities);
+                int32_t ret = ImsCallFromClccLine(cut.data(), &call, withBuffer ? name : nullptr, &priorities);
+                if (refused) {
+                    EXPECT_EQ(ret, -1);
+                    EXPECT_EQ(host_.Reports().size(), before);
+                    EXPECT_EQ(call.name, nullptr);
+                    EXPECT_STREQ(name, "");
+                } else {
+                    EXPECT_EQ(ret, 0);
+                    ASSERT_EQ(host_.Reports().size(), before + 1);
+                    EXPECT_EQ(host_.Reports().back().Ints().at(0), 218);
+                }
                 if (!withBuffer) {
                     free(call.name);
                 }

@@ -7,6 +7,7 @@
 // points into the host's memory, is reported.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -107,11 +108,14 @@ const char kSubmitPdu[] = "0001000B813121436587F9000004D4F29C0E";
 const char kSmsc[] = "0891683108200105F0";
 const char kAid[] = "A0000000871002FF86FFFF89FFFFFFFF";
 
+constexpr size_t kNeverCopied = SIZE_MAX;
+
 struct CopyCase {
     const char *name;
     int32_t requestId;
     void (*build)(HostPayload &host);
-    // Shorter payloads give no copy; 0 when the kind takes any length.
+    // Shorter payloads give no copy; 0 when the kind takes any length
+    // (one byte at least), kNeverCopied for the kind without a payload.
     size_t minLen;
     // false for the single string, whose length the host does not bound.
     bool truncate;
@@ -120,7 +124,7 @@ struct CopyCase {
 
 const CopyCase kCases[] = {
     { "no payload", 9,
-        [](HostPayload &h) { h.Image(int32_t { 1 }); }, 0, true,
+        [](HostPayload &h) { h.Image(int32_t { 1 }); }, kNeverCopied, true,
         [](const void *copy, size_t) { EXPECT_EQ(copy, nullptr); } },
     { "ints", 37,
         [](HostPayload &h) {
@@ -451,6 +455,8 @@ TEST(RequestDataCopy, CopyOutlivesTheHostPayload)
     }
 }
 
+// A payload cut below its kind's least length gives no copy; a longer cut
+// is a shorter array, or the record without the strings behind it.
 TEST(RequestDataCopy, EveryTruncationFailsCleanly)
 {
     for (const CopyCase &c : kCases) {
@@ -466,8 +472,11 @@ TEST(RequestDataCopy, EveryTruncationFailsCleanly)
             c.build(host);
             void *copy = DupRequestData(c.requestId, host.Lend(n), n);
             host.Release();
-            if (n == 0 || n < c.minLen) {
+            // From the least length on a cut is a whole payload of the kind, no truncation: it is copied.
+            if (n < std::max<size_t>(c.minLen, 1)) {
                 EXPECT_EQ(copy, nullptr);
+            } else {
+                EXPECT_NE(copy, nullptr);
             }
             FreeRequestData(c.requestId, copy, n);
         }

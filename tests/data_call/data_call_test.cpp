@@ -889,12 +889,18 @@ TEST_F(DataCall, Ipv6WithoutAddressFailsTheSetup)
     EXPECT_EQ(Slot(0).cid, 0);
 }
 
-// An IPv4v6 call whose IPv6 side has no address goes on as IPv4 only.
+// An IPv4v6 call whose IPv6 address cannot be read stays up as an IPv4
+// call: the context stays, its type becomes "IP", IPv6 is switched off on
+// its interface and the host's list carries its IPv4 address only (the
+// list's type is the modem's context definition).
 TEST_F(DataCall, Ipv4v6WithoutIpv6AddressStaysIpv4)
 {
     Start();
     modem_->RemoveRule(dhcpV6Rule_);
     modem_->Answer("AT^DHCPV6=", { "ERROR" });
+    modem_->Answer("AT+CGACT?", { "+CGACT: 1,1", "OK" });
+    modem_->Answer("AT+CGDCONT?", { "+CGDCONT: 1,\"IPV4V6\",\"cmnet\"", "OK" });
+    host_->SetCompletionDecoder(VRIL_REQUEST_DATA_CALL_LIST, DecodeCalls);
     void *token = Dial(SetupRequest("cmnet", "IPV4V6"), "AT^NDISDUP=1,1,\"cmnet\"");
     modem_->Inject(0, 0, "^DCONN: 1,\"IPV4\"");
     ASSERT_TRUE(host_->WaitCompletion(token));
@@ -904,9 +910,17 @@ TEST_F(DataCall, Ipv4v6WithoutIpv6AddressStaysIpv4)
     PdpContext slot = Slot(0);
     EXPECT_EQ(slot.state, PDP_STATE_CONNECTED);
     EXPECT_EQ(slot.cid, 1);
+    EXPECT_EQ(TextOr(slot.pdpType), "IP");
     EXPECT_FALSE(modem_->HasCommand("AT^NDISDUP=1,0", 0, 0));
-    EXPECT_TRUE(Addresses("rmnet0", 6).empty() ||
-        Addresses("rmnet0", 6).front().rfind("inet6 fe80", 0) == 0);
+    EXPECT_EQ(Addresses("rmnet0", 4), std::vector<std::string>({ "inet 10.0.0.1/32" }));
+    EXPECT_TRUE(Addresses("rmnet0", 6).empty());
+    EXPECT_EQ(datatest::Run("cat /proc/sys/net/ipv6/conf/rmnet0/disable_ipv6"), "1\n");
+    auto list = host_->WaitCompletion(host_->Request(VRIL_REQUEST_DATA_CALL_LIST, nullptr, 0, 0));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->error, VRIL_E_SUCCESS);
+    ASSERT_EQ(list->decoded.size(), 1u);
+    EXPECT_EQ(list->decoded[0], "status=0 retry=-1 cid=1 active=2 type=IPV4V6 if=rmnet0 addr=10.0.0.1 "
+        "dns=192.168.1.1 192.168.1.2 gw=10.0.0.1 mtu=0/0");
 }
 
 // The IMS intercept answers from the modem's own IMS PDN and remembers the

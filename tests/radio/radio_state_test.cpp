@@ -66,7 +66,8 @@ TEST(RadioState, AnUnchangedStateIsNeitherReportedNorFollowedUp)
 
 class SimReadySequence : public ::testing::TestWithParam<const char *> {};
 
-// Radio on polls the card; SIM ready configures the modem once, on channel 0.
+// Radio on polls the card; SIM ready configures the modem once, on channel 0,
+// with these commands and no other.
 TEST_P(SimReadySequence, RunsOnceInOrderOnChannelZero)
 {
     const std::string smoothing = GetParam();
@@ -83,7 +84,8 @@ TEST_P(SimReadySequence, RunsOnceInOrderOnChannelZero)
     ASSERT_TRUE(bench.modem.WaitCommand("AT^CARDMODE", 0, 0, from));
     bench.FlushChannel(0, 0);
 
-    std::vector<std::string> sent = bench.CommandTexts(0, 0, from);
+    // All of channel 0 from radio on: the card poll, then the SIM-ready block (the retry counters
+    // are not read by this build, so their queries are not sent).
     const std::vector<std::string> expected = {
         "AT+CPIN?",
         "AT+CNMI=1,2,2,1,1",
@@ -91,14 +93,12 @@ TEST_P(SimReadySequence, RunsOnceInOrderOnChannelZero)
         "AT^CSASM=1",
         smoothing == "0" ? "AT^CERSSI=3" : "AT^CERSSI=1",
         "AT^EMRSSICFG=2,5",
-        "AT^CURC=",
+        "AT^CURC=2,08FD88006F880AF5", // screen on, LCD on, modem 0
+        "AT^CROWDSRCSWITCH=1",
         "AT^CARDSESSION?",
         "AT^CARDMODE",
     };
-    std::vector<int> at = FindInOrder(sent, expected);
-    for (size_t i = 0; i < expected.size(); i++) {
-        EXPECT_GE(at[i], 0) << expected[i] << " missing or out of order";
-    }
+    EXPECT_EQ(bench.CommandTexts(0, 0, from), expected);
     int32_t simReady = -1;
     SimAppType appType = -1;
     std::vector<int32_t> sessions;
@@ -116,7 +116,7 @@ TEST_P(SimReadySequence, RunsOnceInOrderOnChannelZero)
     // SIM ready again changes nothing and starts nothing.
     SetRadio(0, VRIL_RADIO_STATE_SIM_READY);
     bench.FlushChannel(0, 0);
-    EXPECT_EQ(CountPrefix(bench.CommandTexts(0, 0, from), "AT+CNMI=1,2,2,1,1"), 1u);
+    EXPECT_EQ(bench.CommandTexts(0, 0, from), expected);
 
     OnModemThread(0, [] { SetRssiProp(-85); });
     SetRadio(0, VRIL_RADIO_STATE_OFF);

@@ -244,28 +244,71 @@ TEST(SignalReport, RefusedLinesChangeNothing)
     EXPECT_EQ(Param("odm.ril.zv_modem0.rssi"), "-96");
 }
 
-// Every cut of a good signal line is taken or refused cleanly on the reader
-// thread; a last good line still gives its report.
+namespace {
+
+// Where field k (from 0) of a signal line begins.
+size_t FieldStart(const std::string &line, size_t k)
+{
+    size_t at = line.find(':') + 1;
+    at += line[at] == ' ' ? 1 : 0;
+    for (size_t i = 0; i < k; ++i) {
+        at = line.find(',', at) + 1;
+    }
+    return at;
+}
+
+// The shortest cut that still holds the first `fields` fields: a digit of the last one.
+size_t HoldsFields(const std::string &line, size_t fields)
+{
+    size_t at = FieldStart(line, fields - 1);
+    return at + (line[at] == '-' ? 2 : 1);
+}
+
+struct SignalCut {
+    std::string good;
+    size_t fixed;        // leading fields a line cannot do without
+    size_t group;        // first field of a trailing group taken whole or not at all; 0: none
+    const char *refusal; // what the parser logs for a refused line
+};
+
+} // namespace
+
+// A cut of a good signal line that lacks a fixed field, or holds a part of
+// the NR group, is refused on the reader thread: no report, no stored
+// value, no parameter changes.
 TEST(SignalReport, EveryTruncatedLineIsHandledCleanly)
 {
     SignalBench s(Params { { "const.vendor.ril.network.qav.support_nr", "true" } });
-    const std::string lines[] = {
-        "^CERSSI: 0,0,255,-100,-10,5,1,0,0,99,99,0",
-        "^CSERSSI: 0,0,0,99,99,0,0,0,0,-88,-9,12",
-        "^EMRSSIRPT: 2,100",
-        "^CDMACSQ: -80,-12",
-        "^HDRCSQ: -70,5,1",
+    const std::string reference = "^CERSSI: -70,-80,-6,-95,-10,20,1";
+    const Words before = s.Line(reference);
+    ASSERT_FALSE(before.empty());
+    const std::string rssi = Param("odm.ril.zv_modem0.rssi");
+    const size_t reports = s.bench.host.ReportCount(VRIL_UNSOL_EXT_SIGNAL_STRENGTH, 0);
+    const SignalCut cases[] = {
+        { "^CERSSI: 0,0,255,-100,-10,5,1,0,0,99,99,0", 6, 9, "[ParseCerssiLine] m0 at_tok_" },
+        { "^CSERSSI: 0,0,0,99,99,0,0,0,0,-88,-9,12", 12, 0, "[ParseCserssiLine] m0 " },
+        { "^EMRSSIRPT: 2,100", 2, 0, "parse EMRSSIRPT failed" },
+        { "^CDMACSQ: -80,-12", 2, 0, "parse CDMACSQ failed" },
+        { "^HDRCSQ: -70,5,1", 2, 0, "parse HDRCSQ failed" },
     };
-    for (const std::string &good : lines) {
-        for (size_t n = good.find(':') + 1; n < good.size(); ++n) {
-            s.bench.modem.Inject(0, 0, good.substr(0, n));
+    for (const SignalCut &c : cases) {
+        // Not truncations: cuts before the colon, and whole shorter lines (fixed fields, no part of the group).
+        for (size_t n = c.good.find(':') + 1; n < c.good.size(); ++n) {
+            bool partOfGroup = c.group != 0 && n > FieldStart(c.good, c.group);
+            if (n >= HoldsFields(c.good, c.fixed) && !partOfGroup) {
+                continue;
+            }
+            const std::string cut = c.good.substr(0, n);
+            size_t from = s.bench.host.Log().Size();
+            s.bench.modem.Inject(0, 0, cut);
+            EXPECT_TRUE(s.bench.host.Log().WaitLog(c.refusal, from)) << cut;
         }
     }
-    s.bench.modem.Inject(0, 0, "^CERSSI: 0,0,255,-77,-10,5,1");
-    auto last = s.bench.host.WaitReport(VRIL_UNSOL_EXT_SIGNAL_STRENGTH, 0,
-        [](const testkit::Report &r) { return r.Ints().size() == SIGNAL_REPORT_NR_WORDS && r.Ints()[10] == -77; });
-    ASSERT_TRUE(last.has_value());
     s.bench.FlushChannel(0, 0);
+    EXPECT_EQ(s.bench.host.ReportCount(VRIL_UNSOL_EXT_SIGNAL_STRENGTH, 0), reports);
+    EXPECT_EQ(Param("odm.ril.zv_modem0.rssi"), rssi);
+    // The reference line gives the same report again: no refused cut left a value behind.
+    EXPECT_EQ(s.Line(reference), before);
     EXPECT_TRUE(testkit::NoHostFaults(s.bench.host));
 }
 

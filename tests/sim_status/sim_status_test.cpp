@@ -713,25 +713,62 @@ TEST(SuperCard, SeidFilesDecideTheMarkOfTheirModemOnly)
     EXPECT_EQ(marks[1], 0);
 }
 
-// Every cut of a good line is refused or read, never read past its end.
+// A cut that ends before the state's first digit is refused: the SIM state,
+// the radio state and the card reports stay as they were; only the DSDS
+// report repeats the state kept, as it does after every line. On the second
+// SIM's channel such a cut reports nothing.
 TEST(SimstLine, EveryTruncationIsHandledCleanly)
 {
     RadioBench bench;
     CardScript script(bench.modem);
     bench.Start();
-    const std::string good = "^SIMST: 255,0";
-    for (size_t n = 0; n <= good.size(); ++n) {
-        std::string cut = good.substr(0, n);
-        OnModemThread(0, [&] {
-            UnsolicitedSimstChange(cut.c_str(), nullptr);
-            UnsolicitedSim2stInsert(cut.c_str(), nullptr);
-        });
+    SetRadio(0, VRIL_RADIO_STATE_SIM_LOCKED_OR_ABSENT);
+    size_t logFrom = bench.host.Log().Size();
+    InjectSimst(bench, "^SIMST: 240,1"); // a state that only is reported: the one to keep
+    WaitLineHandled(bench, logFrom);
+    auto cardEvents = [&bench](size_t from) {
+        size_t n = 0;
+        std::vector<testkit::Report> reports = bench.host.Reports();
+        for (size_t i = from; i < reports.size(); i++) {
+            std::vector<int32_t> words = reports[i].Ints();
+            n += reports[i].id == VRIL_UNSOL_EXT_RIL_ZQD_IND && !words.empty() && words[0] == 13 ? 1 : 0;
+        }
+        return n;
+    };
+
+    for (const std::string good : { "^SIMST: 255,0", "^SIMST: 1,1" }) {
+        // A cut that keeps the first digit is a whole line of that (or another) state: not a truncation.
+        const size_t firstDigit = good.find(' ') + 1;
+        for (size_t n = 0; n <= firstDigit; ++n) {
+            std::string cut = good.substr(0, n);
+            SCOPED_TRACE("'" + cut + "'");
+            size_t from = Mark(bench);
+            SimstState simst = -1;
+            OnModemThread(0, [&] {
+                UnsolicitedSimstChange(cut.c_str(), nullptr);
+                UnsolicitedSim2stInsert(cut.c_str(), nullptr);
+                simst = GetSimstState();
+            });
+            EXPECT_EQ(simst, 240);
+            EXPECT_EQ(CurrentStateWithModemId(0), VRIL_RADIO_STATE_SIM_LOCKED_OR_ABSENT);
+            EXPECT_EQ(ReportIds(bench.host, from, kCardReports), std::vector<int32_t> { DSDS });
+            EXPECT_EQ(IntsOfLast(bench.host, DSDS), std::vector<int32_t> { 240 });
+            EXPECT_EQ(cardEvents(from), 0u);
+        }
     }
+    // The whole line of a valid card on the second SIM's channel is its insert event.
+    size_t from = Mark(bench);
+    OnModemThread(0, [] { UnsolicitedSim2stInsert("^SIMST: 1,1", nullptr); });
+    EXPECT_EQ(cardEvents(from), 1u);
+
+    bench.FlushChannel(0, 0);
+    from = Mark(bench);
     OnModemThread(0, [] {
         UnsolicitedSimstChange(nullptr, nullptr);
         UnsolicitedSim2stInsert(nullptr, nullptr);
     });
     bench.FlushChannel(0, 0);
+    EXPECT_EQ(bench.host.Reports().size(), from);
     EXPECT_TRUE(testkit::NoHostFaults(bench.host));
 }
 

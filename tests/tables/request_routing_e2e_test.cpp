@@ -1,9 +1,11 @@
 // Every routed request id of a layout, sent through the host entry with the
-// radio on, is answered by the command thread of the channel its row names
-// (or that admission picks for it). Requests whose row has no handler yet
-// come back "not supported" from that thread.
+// radio on, is answered by the command thread of the channel written out for
+// it in request_tables_expected.h (or that admission picks for it). Requests
+// whose row has no handler yet come back "not supported" from that thread.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "fake_host.h"
 #include "modem_control.h"
 #include "request_tables.h"
+#include "request_tables_expected.h"
 #include "ril_core.h"
 #include "scripted_modem.h"
 #include "testkit_gtest.h"
@@ -31,38 +34,54 @@ bool ServedBeforeLookup(int32_t id)
         id == VRIL_REQUEST_SCREEN_STATE || id == VRIL_REQUEST_RESERVED_138 || id == VRIL_REQUEST_ALLOW_DATA;
 }
 
-// The table's channel, except where admission chooses the channel itself.
-std::vector<Route> RoutesOf(bool six)
+// Whether the layout's row for the id has a handler; only what the request
+// answers when it has none is taken from the table, never the channel.
+bool HasHandler(bool six, int32_t id)
 {
     const RequestCmdEntry *table = six ? GetRequestCmd6AtChanTbl() : GetRequestCmd4AtChanTbl();
     int32_t count = six ? GetRequestCmd6AtChanTblSize() : GetRequestCmd4AtChanTblSize();
-    std::vector<Route> routes;
-    Route manualSearch {};
-    bool hasManualSearch = false;
     for (int32_t i = 0; i < count; ++i) {
-        Route route { table[i].requestId, table[i].channel,
-            table[i].handler == nullptr && !ServedBeforeLookup(table[i].requestId) };
-        // The preferred network type goes to channel 0 of a four-channel
-        // modem unless fast SIM-slot switching is on (it is off here).
-        if (!six && (route.id == VRIL_REQUEST_SET_PREFERRED_NETWORK_TYPE ||
-            route.id == VRIL_REQUEST_SET_PREFERRED_NETWORK_TYPE_ALT)) {
-            route.channel = 0;
+        if (table[i].requestId == id) {
+            return table[i].handler != nullptr;
         }
-        // The network search marks channel 1 busy until it has been
-        // answered, which sends other channel-1 requests to channel 0: last.
-        if (six && route.id == VRIL_REQUEST_QUERY_AVAILABLE_NETWORKS) {
-            manualSearch = route;
-            hasManualSearch = true;
-            continue;
+    }
+    ADD_FAILURE() << "id " << id << " has no row";
+    return false;
+}
+
+// The expected channel of every routed id, except where admission chooses
+// the channel itself.
+std::vector<Route> RoutesOf(bool six)
+{
+    using expected_routes::ChannelIds;
+    std::span<const ChannelIds> layout = six ? std::span<const ChannelIds>(expected_routes::kExpected6AtChan)
+                                             : std::span<const ChannelIds>(expected_routes::kExpected4AtChan);
+    std::vector<Route> routes;
+    std::optional<Route> manualSearch;
+    for (const ChannelIds &group : layout) {
+        for (int32_t id : group.ids) {
+            Route route { id, group.channel, !ServedBeforeLookup(id) && !HasHandler(six, id) };
+            // The preferred network type goes to channel 0 of a four-channel
+            // modem unless fast SIM-slot switching is on (it is off here).
+            if (!six && (id == VRIL_REQUEST_SET_PREFERRED_NETWORK_TYPE ||
+                id == VRIL_REQUEST_SET_PREFERRED_NETWORK_TYPE_ALT)) {
+                route.channel = 0;
+            }
+            // The network search marks channel 1 busy until it has been
+            // answered, which sends other channel-1 requests to channel 0: last.
+            if (six && id == VRIL_REQUEST_QUERY_AVAILABLE_NETWORKS) {
+                manualSearch = route;
+                continue;
+            }
+            routes.push_back(route);
         }
-        routes.push_back(route);
     }
     // ALLOW_DATA has a row on four channels only; six channels queue it on channel 1.
     if (six) {
         routes.push_back({ VRIL_REQUEST_ALLOW_DATA, 1, false });
     }
-    if (hasManualSearch) {
-        routes.push_back(manualSearch);
+    if (manualSearch) {
+        routes.push_back(*manualSearch);
     }
     return routes;
 }
