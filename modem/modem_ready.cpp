@@ -25,6 +25,7 @@
 #include "modem_control.h"
 #include "modem_init.h"
 #include "modem_init_testing.h"
+#include "modem_reset.h"
 #include "ril_core.h"
 #include "ril_platform.h"
 #include "vril_unsol_ids.h"
@@ -130,7 +131,8 @@ void UnsolicitedPsInit(const char *line, const char *second)
         return;
     }
     ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d modem protocol stack failed, state: %d", __func__, modemId, state);
-    ResetRildWithModemId(1, modemId);
+    // The reset sleeps on modems 1 and 2: off the reader, which serves every modem.
+    ResetRildOnWorker(1, modemId);
 }
 
 // A fusion system is one whose modem is fused with the application side.
