@@ -323,6 +323,61 @@ TEST_F(SimStatusTest, SimstLinesMoveTheRadioStateAndReportInOrder)
     EXPECT_TRUE(testkit::NoHostFaults(bench.host));
 }
 
+namespace {
+
+// The radio off lands between the line's read of the radio state and its move.
+void RadioOffMeanwhile()
+{
+    SetSimstRadioSeenHookForTest(nullptr);
+    SetRadioState(VRIL_RADIO_STATE_OFF);
+}
+
+struct RadioOffRaceCase {
+    const char *line;
+    VrilRadioState before; // the state the line reads
+};
+
+} // namespace
+
+// A radio off accepted while a line is handled stands: the line moves the
+// radio state from the state it read only, so no SIM-ready (or locked) state
+// hides the radio off, and the host's next radio on turns the radio on.
+TEST_F(SimStatusTest, RadioOffDuringALineStands)
+{
+    bench.Start();
+    const RadioOffRaceCase cases[] = {
+        { "^SIMST: 1,1", VRIL_RADIO_STATE_SIM_LOCKED_OR_ABSENT },
+        { "^SIMST: 255,0", VRIL_RADIO_STATE_SIM_READY },
+        { "^SIMST: 0,1", VRIL_RADIO_STATE_SIM_READY },
+    };
+    for (const RadioOffRaceCase &c : cases) {
+        SCOPED_TRACE(c.line);
+        SetRadio(0, c.before);
+        bench.FlushChannel(0, 0); // the follow-ups of that move have run
+        size_t count = bench.States(0).size();
+        size_t cmdFrom = bench.modem.CommandCount();
+        size_t logFrom = bench.host.Log().Size();
+        SetSimstRadioSeenHookForTest(RadioOffMeanwhile);
+        InjectSimst(bench, c.line);
+        WaitLineHandled(bench, logFrom);
+        EXPECT_EQ(CurrentStateWithModemId(0), VRIL_RADIO_STATE_OFF);
+        std::vector<int32_t> states = bench.States(0);
+        EXPECT_EQ(std::vector<int32_t>(states.begin() + static_cast<std::ptrdiff_t>(count), states.end()),
+            std::vector<int32_t> { VRIL_RADIO_STATE_OFF });
+        std::vector<std::string> sent = bench.CommandTexts(0, 0, cmdFrom);
+        EXPECT_EQ(std::find(sent.begin(), sent.end(), "AT^EMRSSICFG=2,5"), sent.end()); // no SIM-ready work
+
+        size_t onFrom = bench.modem.CommandCount();
+        auto on = bench.RequestInt(VRIL_REQUEST_RADIO_POWER, 1);
+        ASSERT_TRUE(on);
+        EXPECT_EQ(on->error, VRIL_E_SUCCESS);
+        EXPECT_TRUE(bench.modem.WaitCommand("AT+CFUN=1", 0, 1, onFrom));
+        // Radio on, then SIM ready by the poll: the bench is settled for the next case.
+        EXPECT_EQ(bench.WaitState(0, count + 3), VRIL_RADIO_STATE_SIM_READY);
+        bench.FlushChannel(0, 0);
+    }
+}
+
 // The reports carry the line's state; a valid card starts the IMSI/HPLMN read
 // and the card-ready initialisation once per power-on; "no card" resets the
 // SIM data (the slot's pre-ICCID).
