@@ -4,6 +4,7 @@
 // modem: whatever needs an AT command is queued on a command thread of the
 // same modem and runs there in queue order.
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -207,6 +208,7 @@ void UnsolicitedSimStatusChanged(const char *line, int32_t modemId)
     }
     StoreSimstState(state);
     UpdateSimDetectedTime(modemId, state);
+    ClearCardTypeWhenSciChg();
     HandleSimStateInvalidOrRomsim(modemId, state);
 
     if (GetModemReadyFlag() == 0) {
@@ -255,6 +257,13 @@ void UnsolicitedSimstChange(const char *line, const char *second)
         }
         SetSimPinFailFlag(0);
     }
+    // Every line past the gate has the slot configuration read and the
+    // pass-through state it found told to the host, ahead of the card's
+    // follow-ups. The state goes with the callback: this line may change it
+    // before or after channel 0 runs the report.
+    RequestAsyncTimedCallback(GetSimslotConf, nullptr, nullptr, 0);
+    RequestAsyncTimedCallback(UnsolPassthroughState,
+        reinterpret_cast<void *>(static_cast<intptr_t>(GetPassThroughState())), nullptr, 0);
     UnsolicitedSimStatusChanged(line, modemId);
     UnsolicitedDsdsSimStatusChanged(modemId);
 }
