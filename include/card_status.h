@@ -101,6 +101,9 @@ void SetEsimSwitchStep(int32_t step);
 /* Pass-through state: 0 none, 1 on, 2 switching off. */
 int32_t GetPassThroughState(void);
 void SetPassThroughState(int32_t state);
+/* Timed callback (channel 0): reports the pass-through state carried as the value of param (not a pointer
+ * to it) to the host (2109, int32). */
+void UnsolPassthroughState(void *param);
 /* The texts are copied with their terminator into buffers of at least the sizes above; NULL text clears. */
 void GetCardEid(char *eid, size_t size);
 void SetCardEid(const char *eid);

@@ -37,6 +37,13 @@ void ProcResetState(int32_t phase);
  */
 void UnsolicitedResetCommand(const char *line, const char *second);
 
+/*
+ * ResetRildWithModemId(withDump, modemId) on the worker of the "^RESET:"
+ * phases, behind the phases queued before it: the way a reader-thread
+ * handler resets, since the reset sleeps and may end the process.
+ */
+void ResetRildOnWorker(int32_t withDump, int32_t modemId);
+
 /* Timed callbacks of the audio-DSP reset, queued without parameter. */
 void HandleHifiReset(void *param);
 void HandleHifiResetBegin(void *param);

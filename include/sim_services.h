@@ -114,6 +114,8 @@ void ClearSimAppsSessionId(void);
 void RefreshNumRetries(void);
 /* The physical SIM slot of a modem, -1 for an id outside 0..2. */
 int32_t GetSimSlotByModemId(int32_t modemId);
+/* Timed callback of every "^SIMST:" line (channel 0, param unused): the calling modem's slot configuration. */
+void GetSimslotConf(void *param);
 int32_t IsIccidChanged(void);
 
 /* The calling modem's SIM status as the last GET_SIM_STATUS answer cached
@@ -215,6 +217,8 @@ void ResetSimIoCache(void);
 /* 1 while a SIM slot (SCI) change is in progress on the calling modem. */
 int32_t GetSimSciStateFlag(void);
 void SetSimSciStateFlag(int32_t flag);
+/* While that change is in progress, forgets the card-type triple of the old card (to -1, -1, -1). */
+void ClearCardTypeWhenSciChg(void);
 
 #ifdef __cplusplus
 }

@@ -122,7 +122,8 @@ void UnsolicitedPsInit(const char *line, const char *second)
         return;
     }
     ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d modem protocol stack failed, state: %d", __func__, modemId, state);
-    ResetRildWithModemId(1, modemId);
+    // The reset sleeps on modems 1 and 2: off the reader, which serves every modem.
+    ResetRildOnWorker(1, modemId);
 }
 
 // A fusion system is one whose modem is fused with the application side.

@@ -1,5 +1,6 @@
 // Where reset phases come from: the kernel's reset devices, watched by the
-// reset watcher thread, and the modem's own "^RESET:" line.
+// reset watcher thread, and the modem's own "^RESET:" line; the same worker
+// runs the reset a failed protocol stack start asks for.
 #include "modem_reset.h"
 
 #include <fcntl.h>
@@ -41,10 +42,12 @@ bool TextBegins(const char *text, const char *prefix)
 
 struct PendingPhase {
     int32_t modemId;
-    int32_t phase;
+    int32_t phase;             // or the dump flag of a library reset
+    bool libraryReset = false; // ResetRildWithModemId instead of a phase
 };
 
-// Phases of "^RESET:" lines, run in arrival order by one worker at a time.
+// Phases of "^RESET:" lines and library resets of reader-thread handlers,
+// run in arrival order by one worker at a time.
 // The queue is never destroyed: the process may end inside a phase.
 std::mutex g_phaseMutex;
 std::deque<PendingPhase> &PhaseQueue()
@@ -69,7 +72,11 @@ void DrainPhases()
             PhaseQueue().pop_front();
         }
         SetOstrelModemId(next.modemId);
-        ProcResetState(next.phase);
+        if (next.libraryReset) {
+            ResetRildWithModemId(next.phase, next.modemId);
+        } else {
+            ProcResetState(next.phase);
+        }
     }
 }
 
@@ -83,12 +90,13 @@ void *PhaseWorker(void *)
 
 // The reader thread holds the line's command mutex and serves every channel:
 // a phase that closes channels, sleeps and may end the process runs elsewhere.
-void HandPhaseToWorker(int32_t modemId, int32_t phase)
+void HandPhaseToWorker(PendingPhase pending)
 {
+    int32_t modemId = pending.modemId;
     bool startWorker;
     {
         std::lock_guard<std::mutex> guard(g_phaseMutex);
-        PhaseQueue().push_back(PendingPhase { modemId, phase });
+        PhaseQueue().push_back(pending);
         startWorker = !g_phaseWorkerActive;
         g_phaseWorkerActive = true;
     }
@@ -269,10 +277,15 @@ void UnsolicitedResetCommand(const char *line, const char *)
             ReportUnsolicited(VRIL_UNSOL_EXT_RESET_IND, &cause, sizeof(cause));
             HandleModemResetFlag();
         } else {
-            HandPhaseToWorker(modemId, cause);
+            HandPhaseToWorker(PendingPhase { modemId, cause });
         }
     }
     free(copy);
+}
+
+void ResetRildOnWorker(int32_t withDump, int32_t modemId)
+{
+    HandPhaseToWorker(PendingPhase { modemId, withDump, true });
 }
 
 } // extern "C"

@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -516,6 +517,16 @@ int32_t GetEsimSwitchStep(void) { return g_cardCurState[GetOstrelModemId()].esim
 void SetEsimSwitchStep(int32_t step) { g_cardCurState[GetOstrelModemId()].esimSwitchStep.store(step); }
 int32_t GetPassThroughState(void) { return g_cardCurState[GetOstrelModemId()].passThrough.load(); }
 void SetPassThroughState(int32_t state) { g_cardCurState[GetOstrelModemId()].passThrough.store(state); }
+
+// Queued on channel 0 by every "^SIMST:" line with the pass-through state
+// the line found, carried in the pointer itself.
+void UnsolPassthroughState(void *param)
+{
+    int32_t state = static_cast<int32_t>(reinterpret_cast<intptr_t>(param));
+    // Nothing in this build tells the host about the pass-through state:
+    // the follow-up keeps its place in the queue and leaves a trace.
+    ADP_LogPrint(ADP_LOG_DEBUG, TAG_RIL, "[%s] m%d passThrough: %d", __func__, GetOstrelModemId(), state);
+}
 
 void GetCardEid(char *eid, size_t size)
 {

@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "ril_core.h"
 #include "ril_platform.h"
 #include "sim_services.h"
 #include "vril_types.h"
@@ -34,6 +35,16 @@ int32_t GetSimSlotByModemId(int32_t modemId)
         return modemId;
     }
     return static_cast<int32_t>(slot);
+}
+
+// Queued on channel 0 by every "^SIMST:" line ahead of the card's own
+// follow-ups. The slot is read from its parameter at each use, so there is
+// no copy to bring up to date: the slot the follow-ups will see is logged.
+void GetSimslotConf(void *param)
+{
+    (void)param;
+    int32_t modemId = GetOstrelModemId();
+    ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] m%d simslot: %d", __func__, modemId, GetSimSlotByModemId(modemId));
 }
 
 } // extern "C"

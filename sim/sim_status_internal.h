@@ -6,6 +6,8 @@
 
 #include <stdint.h>
 
+#include <atomic>
+
 #include "at_channel.h"
 #include "sim_services.h"
 
@@ -19,5 +21,10 @@ void StoreCqstState(int32_t state);
 // "[<logName>] m<modem> cmd return errno: <ret>" when the command failed or
 // gave no line.
 char *SimAnswerLineOrLog(int32_t ret, const AtResponse *answer, const char *logName);
+
+// Called by the "^SIMST:" handler between its read of the radio state and
+// its move of it (on the reader thread); set by tests only, NULL otherwise.
+using SimstRadioSeenHook = void (*)(void);
+extern std::atomic<SimstRadioSeenHook> g_simstRadioSeenHook;
 
 #endif

@@ -1,9 +1,12 @@
 // SIM switch and SIM change state as request admission and the command
-// threads read it.
+// threads read it, and the card type that a slot change makes stale.
 #include <array>
 #include <atomic>
+#include <mutex>
 
+#include "card_status.h"
 #include "ril_core.h"
+#include "ril_platform.h"
 #include "sim_services.h"
 
 namespace {
@@ -12,6 +15,8 @@ namespace {
 std::array<std::atomic<int32_t>, MODEM_MAX> g_simChangeFlag {};
 // 1 from the start of a SIM slot change until the card is gone from the old slot.
 std::array<std::atomic<int32_t>, MODEM_MAX> g_simSciStateFlag {};
+// Orders a change of the SCI state flag against the clearing it decides.
+std::array<std::mutex, MODEM_MAX> g_sciMutex;
 
 } // namespace
 
@@ -42,7 +47,21 @@ int32_t GetSimSciStateFlag(void)
 
 void SetSimSciStateFlag(int32_t flag)
 {
-    g_simSciStateFlag[GetOstrelModemId()].store(flag, std::memory_order_relaxed);
+    int32_t modemId = GetOstrelModemId();
+    std::lock_guard<std::mutex> guard(g_sciMutex[modemId]);
+    g_simSciStateFlag[modemId].store(flag, std::memory_order_relaxed);
+}
+
+// A triple read before the slot changed describes the card that left.
+void ClearCardTypeWhenSciChg(void)
+{
+    int32_t modemId = GetOstrelModemId();
+    std::lock_guard<std::mutex> guard(g_sciMutex[modemId]);
+    if (g_simSciStateFlag[modemId].load(std::memory_order_relaxed) != 1) {
+        return;
+    }
+    SetCardTypeTriple(-1, -1, -1);
+    ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] m%d sim slot changing, card type cleared", __func__, modemId);
 }
 
 } // extern "C"

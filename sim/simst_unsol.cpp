@@ -3,6 +3,8 @@
 // reports. The handlers run on the reader thread, which never waits for the
 // modem: whatever needs an AT command is queued on a command thread of the
 // same modem and runs there in queue order.
+#include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -106,8 +108,10 @@ void HandleSimStateInvalidOrRomsim(int32_t modemId, int32_t state)
 }
 
 // false when the line must not go on to the host report: a "no card" that
-// the SIM repower expects.
-bool DealSimStateOnUnsolicitedSimStatus(int32_t modemId, int32_t state, bool radioChangeAllowed)
+// the SIM repower expects. The radio state moves only from `seen`: a radio
+// off accepted on another channel since it was read stands.
+bool DealSimStateOnUnsolicitedSimStatus(int32_t modemId, int32_t state, bool radioChangeAllowed,
+    VrilRadioState seen)
 {
     if (state == SIMST_STATE_VALID) {
         SetPassThroughState(0);
@@ -117,7 +121,7 @@ bool DealSimStateOnUnsolicitedSimStatus(int32_t modemId, int32_t state, bool rad
             ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] m%d Card is unlocked and init AT", __func__, modemId);
         }
         if (radioChangeAllowed) {
-            SetRadioState(VRIL_RADIO_STATE_SIM_READY);
+            SetRadioStateIf(seen, VRIL_RADIO_STATE_SIM_READY);
         }
         BeginSimIoCache();
         return true;
@@ -126,7 +130,7 @@ bool DealSimStateOnUnsolicitedSimStatus(int32_t modemId, int32_t state, bool rad
         return true;
     }
     if (radioChangeAllowed && GetModemShutdownFlag() == 0) {
-        SetRadioState(VRIL_RADIO_STATE_SIM_LOCKED_OR_ABSENT);
+        SetRadioStateIf(seen, VRIL_RADIO_STATE_SIM_LOCKED_OR_ABSENT);
     }
     if (state == SIMST_STATE_ABSENT) {
         SetSimSciStateFlag(0);
@@ -204,6 +208,7 @@ void UnsolicitedSimStatusChanged(const char *line, int32_t modemId)
     }
     StoreSimstState(state);
     UpdateSimDetectedTime(modemId, state);
+    ClearCardTypeWhenSciChg();
     HandleSimStateInvalidOrRomsim(modemId, state);
 
     if (GetModemReadyFlag() == 0) {
@@ -211,18 +216,23 @@ void UnsolicitedSimStatusChanged(const char *line, int32_t modemId)
         return;
     }
     VrilRadioState radioState = CurrentStateWithModemId(modemId);
+    if (SimstRadioSeenHook hook = g_simstRadioSeenHook.load(); hook != nullptr) {
+        hook();
+    }
     bool radioChangeAllowed = radioState >= VRIL_RADIO_STATE_ON_SIM_NOT_READY || IsClInterworkModeWithModemId(modemId);
     if (IsOstrelDebugOn()) {
         ADP_LogPrint(ADP_LOG_DEBUG, TAG_RIL, "[%s] m%d card state: %d, currentState: %d", __func__, modemId, state,
             radioState);
     }
-    if (!DealSimStateOnUnsolicitedSimStatus(modemId, state, radioChangeAllowed)) {
+    if (!DealSimStateOnUnsolicitedSimStatus(modemId, state, radioChangeAllowed, radioState)) {
         return;
     }
     ReportSimStatusChanged(modemId, state);
 }
 
 } // namespace
+
+std::atomic<SimstRadioSeenHook> g_simstRadioSeenHook { nullptr };
 
 extern "C" {
 
@@ -247,6 +257,13 @@ void UnsolicitedSimstChange(const char *line, const char *second)
         }
         SetSimPinFailFlag(0);
     }
+    // Every line past the gate has the slot configuration read and the
+    // pass-through state it found told to the host, ahead of the card's
+    // follow-ups. The state goes with the callback: this line may change it
+    // before or after channel 0 runs the report.
+    RequestAsyncTimedCallback(GetSimslotConf, nullptr, nullptr, 0);
+    RequestAsyncTimedCallback(UnsolPassthroughState,
+        reinterpret_cast<void *>(static_cast<intptr_t>(GetPassThroughState())), nullptr, 0);
     UnsolicitedSimStatusChanged(line, modemId);
     UnsolicitedDsdsSimStatusChanged(modemId);
 }

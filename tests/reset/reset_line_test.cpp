@@ -1,5 +1,6 @@
 // The modem's "^RESET:" line on channel 0: its causes, the worker that runs
-// the phases off the reader thread, and bad or truncated lines.
+// the phases off the reader thread, and bad or truncated lines; the reset of
+// a failed "^PSINIT:" on the same worker.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -138,5 +139,61 @@ TEST(ResetLine, GoingDownWhileAnotherChannelWaitsReleasesItAndLineInputGoesOn)
     EXPECT_TRUE(host.Log().WaitLog("[ProcResetState] m1 default"));
     EXPECT_EQ(host.ReportCount(VRIL_UNSOL_EXT_RESET_IND, 1), 0u);
     EXPECT_TRUE(modem.IsDeviceOpenedByOthers(1, 0));
+    EXPECT_TRUE(NoHostFaults(host));
+}
+
+// The host's modem-state record, held by the test: a library reset waits
+// for it before it reports or touches the modem.
+class HeldModemStateRecord {
+public:
+    explicit HeldModemStateRecord(const VrilEnv *env) : env_(env) { env_->LockState(VRIL_STATE_TYPE_MODEM_STATE); }
+    ~HeldModemStateRecord() { Release(); }
+    HeldModemStateRecord(const HeldModemStateRecord &) = delete;
+    HeldModemStateRecord &operator=(const HeldModemStateRecord &) = delete;
+    void Release()
+    {
+        if (held_) {
+            held_ = false;
+            env_->UnlockState(VRIL_STATE_TYPE_MODEM_STATE);
+        }
+    }
+
+private:
+    const VrilEnv *env_;
+    bool held_ = true;
+};
+
+// A protocol stack that failed to start resets its modem on the reset
+// worker: while that reset still waits, the reader dispatches the other
+// modem's lines.
+TEST(ResetLine, FailedProtocolStackResetsOffTheReaderThread)
+{
+    ScriptedModem modem({ .modems = 2 });
+    HoldAtInit(modem);
+    CreatePowerNode(modem);
+    FakeHost host;
+    ASSERT_NE(host.Start(), nullptr);
+    WaitStarted(host, 2);
+
+    HeldModemStateRecord record(host.Env());
+    modem.Inject(1, 0, "^PSINIT: 0");
+    auto psInit = host.WaitReport(VRIL_UNSOL_EXT_PS_INIT, 1);
+    ASSERT_TRUE(psInit.has_value());
+    EXPECT_EQ(psInit->Ints(), std::vector<int32_t> { 0 });
+    modem.Inject(0, 0, "^SIMST: 255,0");
+    auto other = host.WaitReport(VRIL_UNSOL_EXT_DSDS_SIM_STATUS_CHANGED, 0);
+    ASSERT_TRUE(other.has_value());
+    EXPECT_EQ(other->thread.name, "ostrel_reader");
+    EXPECT_EQ(host.ReportCount(VRIL_UNSOL_EXT_OSTREL_MODEM_RESET_EVENT), 0u); // the reset is still waiting
+
+    record.Release();
+    auto reset = host.WaitReport(VRIL_UNSOL_EXT_OSTREL_MODEM_RESET_EVENT, 1);
+    ASSERT_TRUE(reset.has_value());
+    EXPECT_EQ(reset->Ints(), std::vector<int32_t> { 1 });
+    EXPECT_EQ(reset->thread.name, "ostrel_reset_wk");
+    ASSERT_TRUE(host.Log().WaitLog("[OstrelPowerStateSet] m1 write state file OK"));
+    EXPECT_EQ(ReadPowerNode(modem), "11"); // with a dump
+    EXPECT_EQ(host.ModemState(), 1);
+    EXPECT_EQ(host.ReportCount(VRIL_UNSOL_EXT_OSTREL_MODEM_RESET_EVENT, 0), 0u);
     EXPECT_TRUE(NoHostFaults(host));
 }

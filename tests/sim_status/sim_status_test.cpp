@@ -323,6 +323,61 @@ TEST_F(SimStatusTest, SimstLinesMoveTheRadioStateAndReportInOrder)
     EXPECT_TRUE(testkit::NoHostFaults(bench.host));
 }
 
+namespace {
+
+// The radio off lands between the line's read of the radio state and its move.
+void RadioOffMeanwhile()
+{
+    SetSimstRadioSeenHookForTest(nullptr);
+    SetRadioState(VRIL_RADIO_STATE_OFF);
+}
+
+struct RadioOffRaceCase {
+    const char *line;
+    VrilRadioState before; // the state the line reads
+};
+
+} // namespace
+
+// A radio off accepted while a line is handled stands: the line moves the
+// radio state from the state it read only, so no SIM-ready (or locked) state
+// hides the radio off, and the host's next radio on turns the radio on.
+TEST_F(SimStatusTest, RadioOffDuringALineStands)
+{
+    bench.Start();
+    const RadioOffRaceCase cases[] = {
+        { "^SIMST: 1,1", VRIL_RADIO_STATE_SIM_LOCKED_OR_ABSENT },
+        { "^SIMST: 255,0", VRIL_RADIO_STATE_SIM_READY },
+        { "^SIMST: 0,1", VRIL_RADIO_STATE_SIM_READY },
+    };
+    for (const RadioOffRaceCase &c : cases) {
+        SCOPED_TRACE(c.line);
+        SetRadio(0, c.before);
+        bench.FlushChannel(0, 0); // the follow-ups of that move have run
+        size_t count = bench.States(0).size();
+        size_t cmdFrom = bench.modem.CommandCount();
+        size_t logFrom = bench.host.Log().Size();
+        SetSimstRadioSeenHookForTest(RadioOffMeanwhile);
+        InjectSimst(bench, c.line);
+        WaitLineHandled(bench, logFrom);
+        EXPECT_EQ(CurrentStateWithModemId(0), VRIL_RADIO_STATE_OFF);
+        std::vector<int32_t> states = bench.States(0);
+        EXPECT_EQ(std::vector<int32_t>(states.begin() + static_cast<std::ptrdiff_t>(count), states.end()),
+            std::vector<int32_t> { VRIL_RADIO_STATE_OFF });
+        std::vector<std::string> sent = bench.CommandTexts(0, 0, cmdFrom);
+        EXPECT_EQ(std::find(sent.begin(), sent.end(), "AT^EMRSSICFG=2,5"), sent.end()); // no SIM-ready work
+
+        size_t onFrom = bench.modem.CommandCount();
+        auto on = bench.RequestInt(VRIL_REQUEST_RADIO_POWER, 1);
+        ASSERT_TRUE(on);
+        EXPECT_EQ(on->error, VRIL_E_SUCCESS);
+        EXPECT_TRUE(bench.modem.WaitCommand("AT+CFUN=1", 0, 1, onFrom));
+        // Radio on, then SIM ready by the poll: the bench is settled for the next case.
+        EXPECT_EQ(bench.WaitState(0, count + 3), VRIL_RADIO_STATE_SIM_READY);
+        bench.FlushChannel(0, 0);
+    }
+}
+
 // The reports carry the line's state; a valid card starts the IMSI/HPLMN read
 // and the card-ready initialisation once per power-on; "no card" resets the
 // SIM data (the slot's pre-ICCID).
@@ -379,8 +434,9 @@ TEST_F(SimStatusTest, ValidCardWithTheRadioOffKeepsTheRadioState)
 }
 
 // The follow-ups of a valid card run on channel 0 in the order the line
-// queued them: the super-card check, the card-ready initialisation, then the
-// SIM status and card mode; the IMSI/HPLMN read goes to channel 1.
+// queued them: the slot configuration and the pass-through report, the
+// super-card check, the card-ready initialisation, then the SIM status and
+// card mode; the IMSI/HPLMN read goes to channel 1.
 TEST_F(SimStatusTest, ValidCardFollowUpsRunInQueueOrder)
 {
     bench.Start();
@@ -404,6 +460,106 @@ TEST_F(SimStatusTest, ValidCardFollowUpsRunInQueueOrder)
     bench.FlushChannel(0, 1);
     EXPECT_EQ(bench.CommandTexts(0, 1, cmdFrom), std::vector<std::string> { "AT^HPLMN?" });
     OnModemThread(0, [] { SetIccidForTest(""); });
+
+    // Channel 0 logs its callbacks one after the other, in the order it runs them.
+    std::vector<const char *> channelZero = { "[GetSimslotConf] m0 simslot: 0",
+        "[UnsolPassthroughState] m0 passThrough: 0", "[ReadSupperEfSeidFile] m0 ReadSupperEfSeidFile, enter",
+        "[UpdateSimRelatedPara] m0" };
+    std::vector<size_t> order;
+    for (const char *text : channelZero) {
+        auto line = bench.host.Log().WaitLog(text, logFrom);
+        ASSERT_TRUE(line) << text;
+        order.push_back(line->index);
+    }
+    EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
+}
+
+struct SlotFollowUpCase {
+    const char *line;
+    int32_t passThroughBefore;
+    int32_t pinFail;              // the PIN-failure cycle runs
+    bool queued;                  // the slot and pass-through follow-ups ran
+    int32_t passThroughLogged;    // the state the pass-through follow-up saw
+    int32_t passThroughAfter;
+};
+
+// Every line past the PIN-failure gate, parsed or not, queues the slot and
+// pass-through follow-ups; the follow-up sees the pass-through state the
+// line found, also from the line that ends the pass-through.
+TEST_F(SimStatusTest, SlotAndPassThroughFollowUpsOfEveryLine)
+{
+    bench.Start();
+    const SlotFollowUpCase cases[] = {
+        { "^SIMST: 0,1", 1, 0, true, 1, 1 },
+        { "^SIMST: 1,1", 1, 0, true, 1, 0 },    // a valid card ends the pass-through
+        { "^SIMST: x", 0, 0, true, 0, 0 },
+        { "^SIMST: 255,0", 0, 1, false, 0, 0 }, // swallowed by the PIN-failure cycle
+    };
+    for (const SlotFollowUpCase &c : cases) {
+        SCOPED_TRACE(c.line);
+        OnModemThread(0, [&] {
+            SetPassThroughState(c.passThroughBefore);
+            SetSimPinFailFlag(c.pinFail);
+        });
+        size_t logFrom = bench.host.Log().Size();
+        InjectSimst(bench, c.line);
+        if (c.queued) {
+            WaitLineHandled(bench, logFrom);
+            std::string seen = "[UnsolPassthroughState] m0 passThrough: " + std::to_string(c.passThroughLogged);
+            ASSERT_TRUE(bench.host.Log().WaitLog(seen.c_str(), logFrom)) << seen;
+            EXPECT_TRUE(bench.host.Log().HasLog("[GetSimslotConf] m0 simslot: 0", logFrom));
+        } else {
+            ASSERT_TRUE(bench.host.Log().WaitLog("PIN err with SIM_FAIL, not unsol", logFrom));
+            bench.FlushChannel(0, 0);
+            EXPECT_FALSE(bench.host.Log().HasLog("[UnsolPassthroughState]", logFrom));
+            EXPECT_FALSE(bench.host.Log().HasLog("[GetSimslotConf]", logFrom));
+        }
+        int32_t after = -1;
+        OnModemThread(0, [&] { after = GetPassThroughState(); });
+        EXPECT_EQ(after, c.passThroughAfter);
+    }
+    OnModemThread(0, [] {
+        SetPassThroughState(0);
+        SetSimPinFailFlag(0);
+    });
+}
+
+struct SciChangeStep {
+    int32_t sciFlag;              // set before the line
+    const char *line;
+    std::vector<int32_t> triple;  // the card-type triple after the line
+};
+
+// During a SIM slot change every card report forgets the card type of the
+// card that left; without one a report keeps it.
+TEST_F(SimStatusTest, SlotChangeClearsTheCardType)
+{
+    bench.Start();
+    const SciChangeStep steps[] = {
+        { 0, "^SIMST: 1,1", { 2, 1, 1 } },
+        { 1, "^SIMST: 1,1", { -1, -1, -1 } },
+        { 1, "^SIMST: 2,1", { -1, -1, -1 } },
+        { 1, "^SIMST: x", { 2, 1, 1 } },      // an unparsed line changes nothing
+    };
+    for (const SciChangeStep &step : steps) {
+        SCOPED_TRACE(testing::Message() << step.line << " sci " << step.sciFlag);
+        OnModemThread(0, [&] {
+            SetCardTypeTriple(2, 1, 1);
+            SetSimSciStateFlag(step.sciFlag);
+        });
+        size_t logFrom = bench.host.Log().Size();
+        InjectSimst(bench, step.line);
+        WaitLineHandled(bench, logFrom);
+        std::vector<int32_t> triple(3, 0);
+        int32_t sci = -1;
+        OnModemThread(0, [&] {
+            GetCardTypeTriple(&triple[0], &triple[1], &triple[2]);
+            sci = GetSimSciStateFlag();
+        });
+        EXPECT_EQ(triple, step.triple);
+        EXPECT_EQ(sci, step.sciFlag); // only the card gone from the old slot ends the change
+    }
+    OnModemThread(0, [] { SetSimSciStateFlag(0); });
 }
 
 struct SimstGateCase {
