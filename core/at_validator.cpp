@@ -18,6 +18,8 @@ enum CharClass : uint16_t {
     CC_DOT = 1 << 6,
     CC_QUOTABLE = 1 << 7,  // anything but a control character and '"'
     CC_DTMF = 1 << 8,      // * # A B C D
+    CC_UPPER = 1 << 9,     // A-Z
+    CC_ECC = 1 << 10,      // * #
 };
 
 constexpr std::array<uint16_t, 256> MakeClassTable()
@@ -33,6 +35,12 @@ constexpr std::array<uint16_t, 256> MakeClassTable()
         }
         if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
             m |= CC_ALPHA;
+        }
+        if (c >= 'A' && c <= 'Z') {
+            m |= CC_UPPER;
+        }
+        if (c == '*' || c == '#') {
+            m |= CC_ECC;
         }
         for (char d : std::string_view("*#+ABCDPpWw,")) {
             if (c == static_cast<unsigned char>(d)) {
@@ -80,6 +88,8 @@ constexpr FieldRule kFieldRules[] = {
     { AtField::PLMN,         CC_DIGIT,                          5, 6, false },
     { AtField::APN,          CC_ALPHA | CC_DIGIT | CC_HYPHEN | CC_DOT, 1, 0, true },
     { AtField::DTMF,         CC_DIGIT | CC_DTMF,                1, 0, false },
+    { AtField::FACILITY,     CC_DIGIT | CC_UPPER,               2, 2, false },
+    { AtField::ECC_NUMBER,   CC_DIGIT | CC_ECC,                 1, 0, false },
 };
 
 const FieldRule *FindRule(AtField kind)
@@ -123,4 +133,14 @@ bool IsValidAtField(std::string_view value, AtField kind, size_t maxLen)
 bool IsValidAtField(const char *value, AtField kind, size_t maxLen)
 {
     return value != nullptr && IsValidAtField(std::string_view(value), kind, maxLen);
+}
+
+bool IsValidAtField(std::string_view value, AtField kind, size_t minLen, size_t maxLen)
+{
+    return value.size() >= minLen && IsValidAtField(value, kind, maxLen);
+}
+
+bool IsValidAtField(const char *value, AtField kind, size_t minLen, size_t maxLen)
+{
+    return value != nullptr && IsValidAtField(std::string_view(value), kind, minLen, maxLen);
 }

@@ -23,6 +23,8 @@ enum class AtField : int32_t {
     PLMN = 5,          // 5 or 6 digits
     APN = 6,           // labels of letters, digits and '-', separated by single '.'
     DTMF = 7,          // DTMF tones: 0-9 * # A B C D
+    FACILITY = 8,      // a lock facility: exactly two upper-case letters or digits
+    ECC_NUMBER = 9,    // an emergency number: 0-9 * #
 };
 
 /* Longest value any kind accepts: the limit of one command line. */
@@ -32,5 +34,8 @@ constexpr size_t AT_FIELD_LINE_LIMIT = 20480;
 bool IsValidAtField(std::string_view value, AtField kind, size_t maxLen);
 /* The same for a C string; NULL is refused. */
 bool IsValidAtField(const char *value, AtField kind, size_t maxLen);
+/* With a shortest length of the caller's on top of the kind's own (a PIN: 4 to 8 digits). */
+bool IsValidAtField(std::string_view value, AtField kind, size_t minLen, size_t maxLen);
+bool IsValidAtField(const char *value, AtField kind, size_t minLen, size_t maxLen);
 
 #endif

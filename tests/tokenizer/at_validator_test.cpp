@@ -87,6 +87,22 @@ const FieldCase kFieldCases[] = {
     { "internet,1", AtField::APN, 0, false },
     { "", AtField::APN, 0, false },
     { "abcdef", AtField::APN, 5, false },
+    // facility: two upper-case letters or digits
+    { "SC", AtField::FACILITY, 0, true },
+    { "P2", AtField::FACILITY, 0, true },
+    { "AO", AtField::FACILITY, 0, true },
+    { "sc", AtField::FACILITY, 0, false },
+    { "S", AtField::FACILITY, 0, false },
+    { "SCX", AtField::FACILITY, 0, false },
+    { "S\"", AtField::FACILITY, 0, false },
+    { "", AtField::FACILITY, 0, false },
+    // emergency number: digits, '*' and '#'
+    { "112", AtField::ECC_NUMBER, 0, true },
+    { "*911#", AtField::ECC_NUMBER, 0, true },
+    { "+112", AtField::ECC_NUMBER, 0, false },
+    { "112,911", AtField::ECC_NUMBER, 0, false },
+    { "11a", AtField::ECC_NUMBER, 0, false },
+    { "", AtField::ECC_NUMBER, 0, false },
     // a kind nobody defined
     { "1", static_cast<AtField>(99), 0, false },
 };
@@ -102,7 +118,8 @@ TEST(AtFieldValidator, Table)
 TEST(AtFieldValidator, EveryControlCharacterIsRefusedByEveryKind)
 {
     const AtField kinds[] = { AtField::QUOTED, AtField::DIGITS, AtField::HEX, AtField::DIAL,
-                              AtField::NUMERIC_LIST, AtField::PLMN, AtField::APN };
+                              AtField::NUMERIC_LIST, AtField::PLMN, AtField::APN, AtField::DTMF,
+                              AtField::FACILITY, AtField::ECC_NUMBER };
     for (AtField kind : kinds) {
         for (int c = 0; c < 0x20; ++c) {
             std::string value = "4600";
@@ -120,6 +137,24 @@ TEST(AtFieldValidator, LineLimitHoldsWithoutACallerLimit)
     longest.push_back('7');
     EXPECT_FALSE(IsValidAtField(std::string_view(longest), AtField::DIGITS, 0));
     EXPECT_FALSE(IsValidAtField(std::string_view(longest), AtField::DIGITS, 100000));
+}
+
+TEST(AtFieldValidator, CallerMinimumLength)
+{
+    struct { const char *value; size_t minLen; size_t maxLen; bool valid; } cases[] = {
+        { "1234", 4, 8, true },      // a PIN: 4 to 8 digits
+        { "12345678", 4, 8, true },
+        { "123", 4, 8, false },
+        { "123456789", 4, 8, false },
+        { "12345678", 8, 8, true },  // a PUK: exactly 8
+        { "1234567", 8, 8, false },
+        { "12a4", 4, 8, false },
+        { nullptr, 0, 8, false },
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(IsValidAtField(c.value, AtField::DIGITS, c.minLen, c.maxLen), c.valid)
+            << (c.value ? c.value : "(null)") << " " << c.minLen << ".." << c.maxLen;
+    }
 }
 
 TEST(AtFieldValidator, CStrings)
