@@ -23,6 +23,7 @@
 #include "modem_threads.h"
 #include "modem_control.h"
 #include "netns.h"
+#include "reset_fixture.h"
 #include "ril_core.h"
 #include "ril_platform.h"
 #include "ril_queue.h"
@@ -118,6 +119,9 @@ protected:
         for (const auto &[key, value] : params_) {
             ASSERT_TRUE(modem_->SetParam(key, value));
         }
+        if (withResetDevices_) {
+            resetDevices_ = std::make_unique<resettest::ResetDevices>(*modem_);
+        }
         std::string root = modem_->Root();
         // The kernel's IPv6 list and the interfaces' IPv6 switches, under the library's file root.
         ASSERT_EQ(datatest::Run("mkdir -p " + root + "/proc/net " + root + "/proc/sys/net/ipv6/conf && ln -sf "
@@ -201,10 +205,19 @@ protected:
             EXPECT_TRUE(NoHostFaults(*host_));
         }
     }
+    // How often the host saw the token answered.
+    size_t Answers(void *token)
+    {
+        auto completions = host_->Completions();
+        return static_cast<size_t>(std::count_if(completions.begin(), completions.end(),
+            [token](const Completion &c) { return c.token == token; }));
+    }
     std::vector<std::pair<std::string, std::string>> params_;
+    bool withResetDevices_ = false; // the kernel's reset devices, made before the library starts
     int dhcpRule_ = -1;
     int dhcpV6Rule_ = -1;
     std::unique_ptr<ScriptedModem> modem_;
+    std::unique_ptr<resettest::ResetDevices> resetDevices_;
     std::unique_ptr<FakeHost> host_;
 };
 
@@ -700,6 +713,72 @@ TEST_F(DataCall, StaleIpv4CleanUpLeavesTheNextCallAlone)
     EXPECT_FALSE(host_->FindCompletion(second));
     modem_->Inject(0, 0, "^DEND: 1,36,\"IP\"");
     ASSERT_TRUE(host_->WaitCompletion(second));
+}
+
+// A modem reset gives every slot back while requests wait on them: a setup
+// waiting for the modem's "up" and a deactivation waiting for the end are
+// each answered once, "radio not available", and only once no command
+// thread is working on the slots.
+TEST_F(DataCall, ModemResetAnswersTheWaitingSetupAndDeactivationOnce)
+{
+    // The process runs on after the reset: the host's count is past the modem number.
+    params_ = { { "ro.odm.ril.multi.rild", "false" } };
+    withResetDevices_ = true;
+    Start();
+    host_->SetResetCount(5);
+    void *first = Dial(SetupRequest("cmnet", "IP"), "AT^NDISDUP=1,1,\"cmnet\"");
+    modem_->Inject(0, 0, "^DCONN: 1,\"IPV4\"");
+    ASSERT_TRUE(host_->WaitCompletion(first));
+    size_t from = modem_->CommandCount();
+    void *deactivate = Deactivate("1");
+    ASSERT_TRUE(modem_->WaitCommand("AT^NDISDUP=1,0", 0, 0, from));
+    void *setup = Dial(SetupRequest("other", "IP"), "AT^NDISDUP=2,1,\"other\"");
+
+    // A thread working on the slots while the modem goes down and comes back.
+    std::promise<void> holding;
+    int32_t during[2][2] = {};
+    bool answeredDuring = true;
+    std::thread holder([&] {
+        SetOstrelModemId(0);
+        PdpMutexGuard lock(0);
+        holding.set_value();
+        // The after-phase has made the radio unavailable: the slots are next.
+        EXPECT_TRUE(host_->WaitReport(VRIL_UNSOL_TTS_RADIO_STATE_CHANGED, 0));
+        for (int32_t i = 0; i < 2; ++i) {
+            during[i][0] = GetPdpContextTbl()[i].cid;
+            during[i][1] = GetPdpContextTbl()[i].state;
+        }
+        answeredDuring = host_->FindCompletion(deactivate).has_value() || host_->FindCompletion(setup).has_value();
+    });
+    holding.get_future().wait();
+    EXPECT_TRUE(resetDevices_->modemDevice.Report(*host_, "MODEM_STATE_OFF"));
+    EXPECT_TRUE(resetDevices_->modemDevice.Report(*host_, "MODEM_STATE_READY"));
+    holder.join();
+    EXPECT_EQ(during[0][0], 1);
+    EXPECT_EQ(during[0][1], PDP_STATE_DEACTIVATING);
+    EXPECT_EQ(during[1][0], 2);
+    EXPECT_EQ(during[1][1], PDP_STATE_ACTIVATING);
+    EXPECT_FALSE(answeredDuring);
+
+    for (void *token : { setup, deactivate }) {
+        auto done = host_->WaitCompletion(token);
+        ASSERT_TRUE(done);
+        EXPECT_EQ(done->error, VRIL_E_RADIO_NOT_AVAILABLE);
+        EXPECT_FALSE(done->hasData);
+    }
+    ASSERT_TRUE(host_->Log().WaitLog("[ProcCcpuAfter] m0, modemNumber: 1, modemResetCount: 6"));
+    EXPECT_EQ(Answers(setup), 1u);
+    EXPECT_EQ(Answers(deactivate), 1u);
+    OnModemThread(0, [] {
+        PdpMutexGuard lock(0);
+        for (int32_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(GetPdpContextTbl()[i].cid, 0) << i;
+            EXPECT_EQ(GetPdpContextTbl()[i].state, PDP_STATE_FREE) << i;
+            EXPECT_EQ(GetPdpContextTbl()[i].rilToken, nullptr) << i;
+        }
+    });
+    EXPECT_FALSE(HasFlag("rmnet0", "UP"));
+    EXPECT_TRUE(AllAddresses("rmnet0").empty());
 }
 
 struct RefusedSetup {
