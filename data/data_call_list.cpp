@@ -325,6 +325,11 @@ bool FillRecordFromModem(DataCallRecord &record, PdpContext &slot, bool &changed
         return false;
     }
     int32_t cid = slot.cid;
+    if (strcmp(slot.pdpType, "IP") == 0 || strcmp(slot.pdpType, "IPV6") == 0) {
+        // A dual call that went on with one family is listed as that
+        // family, not as the context the modem was asked for.
+        record.type = slot.pdpType;
+    }
     if (strcmp(slot.pdpType, "IP") == 0) {
         FamilyAnswer v4 = QueryIpv4(cid);
         if (v4.ok) {

@@ -129,6 +129,7 @@ protected:
             "/proc/sys/net/ipv6/conf/rmnet$i " + root + "/proc/sys/net/ipv6/conf/rmnet$i; done && echo ok"), "ok\n");
         host_ = std::make_unique<FakeHost>();
         host_->SetCompletionDecoder(VRIL_REQUEST_SETUP_DATA_CALL, DecodeCalls);
+        host_->SetCompletionDecoder(VRIL_REQUEST_DATA_CALL_LIST, DecodeCalls);
         host_->SetReportDecoder(VRIL_UNSOL_DATA_CALL_LIST_CHANGED, DecodeCalls);
         ASSERT_NE(host_->Start(), nullptr);
         ASSERT_TRUE(WaitInitialised(*host_, *modem_));
@@ -152,6 +153,10 @@ protected:
         EXPECT_TRUE(OnCommandThread(0, 0, [] {}));
         return token;
     }
+    void *List()
+    {
+        return host_->Request(VRIL_REQUEST_DATA_CALL_LIST, nullptr, 0, 0);
+    }
     void *Deactivate(const char *cid)
     {
         const char *payload[] = { cid, "0" };
@@ -165,6 +170,15 @@ protected:
             copy = GetPdpContextTbl()[index];
         }));
         return copy;
+    }
+    std::string SlotType(int32_t index)
+    {
+        std::string type;
+        EXPECT_TRUE(OnCommandThread(0, 0, [&] {
+            PdpMutexGuard lock(0);
+            type = TextOr(GetPdpContextTbl()[index].pdpType);
+        }));
+        return type;
     }
     // Commands of channel 0 from `from` on, in order.
     std::vector<std::string> CommandsFrom(size_t from)
@@ -713,6 +727,45 @@ TEST_F(DataCall, StaleIpv4CleanUpLeavesTheNextCallAlone)
     EXPECT_FALSE(host_->FindCompletion(second));
     modem_->Inject(0, 0, "^DEND: 1,36,\"IP\"");
     ASSERT_TRUE(host_->WaitCompletion(second));
+}
+
+// The IPv6 side of an IPv4v6 call is up and answered when the IPv4 set-up
+// fails (the kernel refuses the configured MTU): the call goes on as IPv6,
+// on an interface that stays up with its IPv6 address and without IPv4.
+TEST_F(DataCall, Ipv4FailureAfterIpv6KeepsTheCallUpAsIpv6)
+{
+    params_ = { { "const.vendor.ril.data.conn.ipv4.mtu", "100000" } };
+    Start();
+    modem_->Answer("AT+CGACT?", { "+CGACT: 1,1", "OK" });
+    modem_->Answer("AT+CGDCONT?", { "+CGDCONT: 1,\"IPV4V6\",\"cmnet\"", "OK" });
+    void *token = Dial(SetupRequest("cmnet", "IPV4V6"), "AT^NDISDUP=1,1,\"cmnet\"");
+    modem_->Inject(0, 0, "^DCONN: 1,\"IPV6\"");
+    auto done = host_->WaitCompletion(token);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->error, VRIL_E_SUCCESS);
+    ASSERT_EQ(Slot(0).state, PDP_STATE_V6_UP_WAIT_V4);
+    size_t from = modem_->CommandCount();
+    size_t mark = host_->Log().Size();
+    modem_->Inject(0, 0, "^DCONN: 1,\"IPV4\"");
+    ASSERT_TRUE(host_->Log().WaitLog("Ipv4SockectInit return false", mark));
+    EXPECT_TRUE(host_->Log().HasLog("Error to set mtu", mark));
+    EXPECT_TRUE(OnCommandThread(0, 0, [] {}));
+    PdpContext slot = Slot(0);
+    EXPECT_EQ(slot.cid, 1);
+    EXPECT_EQ(slot.state, PDP_STATE_CONNECTED);
+    EXPECT_EQ(SlotType(0), "IPV6");
+    EXPECT_TRUE(HasFlag("rmnet0", "UP"));
+    auto v6 = Addresses("rmnet0", 6);
+    EXPECT_NE(std::find(v6.begin(), v6.end(), "inet6 2001:db8::1/64"), v6.end());
+    EXPECT_TRUE(Addresses("rmnet0", 4).empty());
+    auto commands = CommandsFrom(from);
+    EXPECT_EQ(std::find(commands.begin(), commands.end(), "AT^NDISDUP=1,0"), commands.end());
+    auto list = host_->WaitCompletion(List());
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->error, VRIL_E_SUCCESS);
+    ASSERT_EQ(list->decoded.size(), 1u);
+    EXPECT_EQ(list->decoded[0].rfind("status=0 retry=-1 cid=1 active=2 type=IPV6 if=rmnet0 addr=2001:db8::1 "
+        "dns=2001:db8::53 2001:db8::54 gw=fe80::9791:0898:2920:c853", 0), 0u) << list->decoded[0];
 }
 
 // A modem reset gives every slot back while requests wait on them: a setup
