@@ -145,7 +145,10 @@ void ReportBearerToBooster(int32_t cid)
 
 // The end of a call whose set-up failed after the modem had built its
 // context: the context is removed there and the slot given back here, but
-// only while the slot still holds the same call.
+// only while the slot still holds the same call. The failed request was
+// answered before this ran, so no token tells the call; another call can
+// only have taken the slot after it was given back, which its generation
+// counts.
 void OnIpv4DataCallSetupError(void *param)
 {
     auto *cleanUp = static_cast<Ipv4CleanUp *>(param);
@@ -163,9 +166,9 @@ void OnIpv4DataCallSetupError(void *param)
         return;
     }
     PdpContext *slot = &GetPdpContextTbl()[job.pdpIndex];
-    if (slot->cid != job.cid || PdpTokenId(slot->rilToken) != job.tokenId) {
-        ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] m%d cid %d no longer on slot %d, nothing to end", __func__,
-            GetOstrelModemId(), job.cid, job.pdpIndex);
+    if (slot->cid != job.cid || PdpSlotGeneration(job.pdpIndex) != job.generation) {
+        ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] m%d cid %d of request %u no longer on slot %d, nothing to end",
+            __func__, GetOstrelModemId(), job.cid, TokenLogId(job.tokenId), job.pdpIndex);
         return;
     }
     ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] free pdp cid = %d", __func__, job.cid);
@@ -181,6 +184,9 @@ void OnIpv4DataCallSetupError(void *param)
 // and the modem's context is removed by a queued clean-up.
 void FailSetupAndCleanUp(PdpContext *slot, const char *protocol)
 {
+    // Taken before the answers below clear the token.
+    int32_t pdpIndex = SlotIndexOf(slot);
+    Ipv4CleanUp call { pdpIndex, slot->cid, PdpSlotGeneration(pdpIndex), PdpTokenId(slot->rilToken) };
     void **tokens[] = { &slot->rilToken, &slot->rilToken2 };
     for (int32_t i = 0; i < 2; ++i) {
         if (*tokens[i] == nullptr) {
@@ -199,7 +205,7 @@ void FailSetupAndCleanUp(PdpContext *slot, const char *protocol)
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] RIL malloc fail", __func__);
         return;
     }
-    *job = Ipv4CleanUp { SlotIndexOf(slot), slot->cid, PdpTokenId(slot->rilToken) };
+    *job = call;
     int32_t channel = 0;
     if (IsSupportSixAtChan()) {
         ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] Deactivate Cmd using AT channel 5 !!!!!", __func__);

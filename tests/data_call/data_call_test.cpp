@@ -180,6 +180,17 @@ protected:
         }));
         return type;
     }
+    // Injects a modem line and waits until its handler is queued on channel 0.
+    void QueueLine(const std::string &line)
+    {
+        size_t timers = host_->TimersScheduled();
+        modem_->Inject(0, 0, line);
+        auto deadline = std::chrono::steady_clock::now() + kSafetyDeadline;
+        while (host_->TimersScheduled() == timers && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::yield();
+        }
+        ASSERT_TRUE(host_->WaitTimersIdle()) << line;
+    }
     // Commands of channel 0 from `from` on, in order.
     std::vector<std::string> CommandsFrom(size_t from)
     {
@@ -727,6 +738,45 @@ TEST_F(DataCall, StaleIpv4CleanUpLeavesTheNextCallAlone)
     EXPECT_FALSE(host_->FindCompletion(second));
     modem_->Inject(0, 0, "^DEND: 1,36,\"IP\"");
     ASSERT_TRUE(host_->WaitCompletion(second));
+}
+
+// As above, with the new call already up when the clean-up runs: it holds
+// no token then, no more than the failed call's slot does, and it must be
+// left alone all the same.
+TEST_F(DataCall, StaleIpv4CleanUpLeavesANewCallThatIsUpAlone)
+{
+    Start();
+    modem_->RemoveRule(dhcpRule_);
+    int held = modem_->Hold("AT^DHCP=", { "ERROR" });
+    void *first = Dial(SetupRequest("cmnet", "IP"), "AT^NDISDUP=1,1,\"cmnet\"");
+    size_t from = modem_->CommandCount();
+    modem_->Inject(0, 0, "^DCONN: 1,\"IPV4\"");
+    ASSERT_TRUE(modem_->WaitCommand("AT^DHCP=1", 0, 0, from));
+    // Behind the waiting set-up, in this order: the end of the first call,
+    // a new setup that takes the slot and cid 1 again, and its "up".
+    QueueLine("^DEND: 1,36,\"IP\"");
+    void *second = Setup(SetupRequest("cmnet", "IP"));
+    QueueLine("^DCONN: 1,\"IPV4\"");
+    modem_->RemoveRule(held);
+    modem_->Answer("AT^DHCP=", { kDhcp, "OK" });
+    from = modem_->CommandCount();
+    EXPECT_EQ(modem_->Release(held), 1u);
+    auto failed = host_->WaitCompletion(first);
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->error, VRIL_E_GENERIC_FAILURE);
+    auto up = host_->WaitCompletion(second);
+    ASSERT_TRUE(up);
+    EXPECT_EQ(up->error, VRIL_E_SUCCESS);
+    EXPECT_TRUE(host_->Log().WaitLog("no longer on slot"));
+    EXPECT_TRUE(OnCommandThread(0, 0, [] {}));
+    auto commands = CommandsFrom(from);
+    EXPECT_EQ(std::find(commands.begin(), commands.end(), "AT^NDISDUP=1,0"), commands.end());
+    PdpContext slot = Slot(0);
+    EXPECT_EQ(slot.cid, 1);
+    EXPECT_EQ(slot.state, PDP_STATE_CONNECTED);
+    EXPECT_EQ(slot.apnCount, 1);
+    EXPECT_TRUE(HasFlag("rmnet0", "UP"));
+    EXPECT_EQ(Addresses("rmnet0", 4), std::vector<std::string>({ "inet 10.0.0.1/32" }));
 }
 
 // The IPv6 side of an IPv4v6 call is up and answered when the IPv4 set-up
