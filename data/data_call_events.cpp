@@ -257,6 +257,23 @@ void ReportSecondFamily(int32_t result, const char *family)
     }
 }
 
+// Reports the second family and then counts the call connected, unless the
+// list gave the slot back meanwhile (an empty "+CGACT:" answer, or a cid the
+// modem no longer lists): a free slot stays free, state 0 with no user.
+void JoinSecondFamily(PdpContext *slot, int32_t result, const char *family)
+{
+    int32_t pdpIndex = SlotIndexOf(slot);
+    int32_t cid = slot->cid;
+    uint32_t generation = PdpSlotGeneration(pdpIndex);
+    ReportSecondFamily(result, family);
+    if (slot->cid != cid || PdpSlotGeneration(pdpIndex) != generation) {
+        ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] m%d cid %d was given back by the list", __func__,
+            GetOstrelModemId(), cid);
+        return;
+    }
+    ProcPdpConnected(slot);
+}
+
 void OnIpv4v6Connected(PdpContext *slot, const std::string &family)
 {
     ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] type = %s, state = %d", __func__, family.c_str(), slot->state);
@@ -275,8 +292,7 @@ void OnIpv4v6Connected(PdpContext *slot, const std::string &family)
             return;
         }
         if (result != 0) {
-            ReportSecondFamily(result, "IPV4");
-            ProcPdpConnected(slot);
+            JoinSecondFamily(slot, result, "IPV4");
         }
     } else if (!ipv4 && state == PDP_STATE_ACTIVATING) {
         if (OnIpv6DataCallSetup(slot, true) == 1) {
@@ -291,16 +307,14 @@ void OnIpv4v6Connected(PdpContext *slot, const std::string &family)
             SetKernelIpv6State(1, slot->disableIpv6Path);
             SetPdpType(slot, "IP");
         }
-        ReportSecondFamily(result, "IPV6");
-        ProcPdpConnected(slot);
+        JoinSecondFamily(slot, result, "IPV6");
     } else if (!ipv4 && state == PDP_STATE_V4_FAIL_WAIT_V6) {
         int32_t result = OnIpv6DataCallSetup(slot, true);
         if (result == 0) {
             FailSetupAndCleanUp(slot, "IPV6");
             return;
         }
-        ReportSecondFamily(result, "IPV6");
-        ProcPdpConnected(slot);
+        JoinSecondFamily(slot, result, "IPV6");
         char cause[PROPERTY_VALUE_MAX] = {0};
         property_get(DEND_CAUSE_KEY, cause, "");
         if (family == "IPV6" && strcmp(cause, "307") == 0) {

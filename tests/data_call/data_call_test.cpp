@@ -818,6 +818,39 @@ TEST_F(DataCall, Ipv4FailureAfterIpv6KeepsTheCallUpAsIpv6)
         "dns=2001:db8::53 2001:db8::54 gw=fe80::9791:0898:2920:c853", 0), 0u) << list->decoded[0];
 }
 
+// The list that the IPv6 "up" runs may give the slot back (the modem lists
+// no context and no call counts as connected yet): the slot then stays
+// free, and nothing counts as active.
+TEST_F(DataCall, SlotGivenBackByTheSecondFamilysListStaysFree)
+{
+    Start();
+    modem_->Answer("AT+CGACT?", { "OK" });
+    void *token = Dial(SetupRequest("cmnet", "IPV4V6"), "AT^NDISDUP=1,1,\"cmnet\"");
+    modem_->Inject(0, 0, "^DCONN: 1,\"IPV4\"");
+    ASSERT_TRUE(host_->WaitCompletion(token));
+    ASSERT_EQ(Slot(0).state, PDP_STATE_V4_UP_WAIT_V6);
+    modem_->Inject(0, 0, "^DCONN: 1,\"IPV6\"");
+    auto list = host_->WaitReport(VRIL_UNSOL_DATA_CALL_LIST_CHANGED, 0);
+    ASSERT_TRUE(list);
+    EXPECT_FALSE(list->hasData);
+    int32_t active = -1;
+    std::vector<std::string> notFree;
+    EXPECT_TRUE(OnCommandThread(0, 0, [&] {
+        PdpMutexGuard lock(0);
+        active = GetActivePdpNum();
+        for (int32_t i = 0; i < GetPdpContextTblSize(); ++i) {
+            const PdpContext &slot = GetPdpContextTbl()[i];
+            if (slot.cid == 0 && (slot.state != PDP_STATE_FREE || slot.apnCount != 0)) {
+                notFree.push_back("slot " + std::to_string(i) + " state " + std::to_string(slot.state) + " count " +
+                    std::to_string(slot.apnCount));
+            }
+        }
+    }));
+    EXPECT_EQ(active, 0);
+    EXPECT_EQ(notFree, std::vector<std::string>());
+    EXPECT_FALSE(HasFlag("rmnet0", "UP"));
+}
+
 // A modem reset gives every slot back while requests wait on them: a setup
 // waiting for the modem's "up" and a deactivation waiting for the end are
 // each answered once, "radio not available", and only once no command
