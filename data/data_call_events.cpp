@@ -298,7 +298,10 @@ void OnIpv4v6Connected(PdpContext *slot, const std::string &family)
         if (OnIpv6DataCallSetup(slot, true) == 1) {
             slot->state = PDP_STATE_V6_UP_WAIT_V4;
         } else {
-            // That family failed; the request waits for IPv4.
+            // That family failed here: the call goes on as IPv4 only, and
+            // the request waits for it.
+            SetKernelIpv6State(1, slot->disableIpv6Path);
+            SetPdpType(slot, "IP");
             slot->state = PDP_STATE_V6_FAIL_WAIT_V4;
         }
     } else if (!ipv4 && state == PDP_STATE_V4_UP_WAIT_V6) {

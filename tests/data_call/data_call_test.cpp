@@ -851,6 +851,45 @@ TEST_F(DataCall, SlotGivenBackByTheSecondFamilysListStaysFree)
     EXPECT_FALSE(HasFlag("rmnet0", "UP"));
 }
 
+// The IPv6 side of an IPv4v6 call fails here while it dials: the call goes
+// on as IPv4 only, and the list no longer asks for an IPv6 address that the
+// interface does not have.
+TEST_F(DataCall, Ipv6FailureWhileDialingLeavesAnIpv4Call)
+{
+    Start();
+    modem_->Answer("AT+CGACT?", { "+CGACT: 1,1", "OK" });
+    modem_->Answer("AT+CGDCONT?", { "+CGDCONT: 1,\"IPV4V6\",\"cmnet\"", "OK" });
+    modem_->RemoveRule(dhcpV6Rule_);
+    int noIpv6 = modem_->Answer("AT^DHCPV6=", { "ERROR" });
+    void *token = Dial(SetupRequest("cmnet", "IPV4V6"), "AT^NDISDUP=1,1,\"cmnet\"");
+    modem_->Inject(0, 0, "^DCONN: 1,\"IPV6\"");
+    EXPECT_TRUE(host_->Log().WaitLog("no IPv6 address"));
+    EXPECT_TRUE(OnCommandThread(0, 0, [] {}));
+    EXPECT_EQ(Slot(0).state, PDP_STATE_V6_FAIL_WAIT_V4);
+    EXPECT_FALSE(host_->FindCompletion(token));
+    modem_->Inject(0, 0, "^DCONN: 1,\"IPV4\"");
+    auto done = host_->WaitCompletion(token);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->error, VRIL_E_SUCCESS);
+    ASSERT_EQ(done->decoded.size(), 1u);
+    EXPECT_EQ(done->decoded[0].rfind(kIpRecord, 0), 0u) << done->decoded[0];
+    EXPECT_EQ(Slot(0).state, PDP_STATE_CONNECTED);
+    EXPECT_EQ(SlotType(0), "IP");
+    EXPECT_EQ(datatest::Run("cat /proc/sys/net/ipv6/conf/rmnet0/disable_ipv6"), "1\n");
+    // The modem would give an IPv6 address now; the call has none.
+    modem_->RemoveRule(noIpv6);
+    modem_->Answer("AT^DHCPV6=", { kDhcpV6, "OK" });
+    size_t from = modem_->CommandCount();
+    auto list = host_->WaitCompletion(List());
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->error, VRIL_E_SUCCESS);
+    ASSERT_EQ(list->decoded.size(), 1u);
+    EXPECT_EQ(list->decoded[0].rfind("status=0 retry=-1 cid=1 active=2 type=IP if=rmnet0 addr=10.0.0.1 "
+        "dns=192.168.1.1 192.168.1.2 gw=10.0.0.1 ", 0), 0u) << list->decoded[0];
+    auto commands = CommandsFrom(from);
+    EXPECT_EQ(std::find(commands.begin(), commands.end(), "AT^DHCPV6=1"), commands.end());
+}
+
 // A modem reset gives every slot back while requests wait on them: a setup
 // waiting for the modem's "up" and a deactivation waiting for the end are
 // each answered once, "radio not available", and only once no command
