@@ -2,6 +2,9 @@
 // MTU of a call as the modem gives them, and the data call list, answered
 // to DATA_CALL_LIST and reported when it changes. The list also frees the
 // slots whose context the modem no longer has.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -163,6 +166,13 @@ bool NextAddressField(char **cursor, std::string &out)
     }
     out = field;
     return true;
+}
+
+// The next field of a "^DHCPV6:" answer: an IPv6 address text, nothing else.
+bool NextIpv6Field(char **cursor, std::string &out)
+{
+    in6_addr parsed {};
+    return NextAddressField(cursor, out) && inet_pton(AF_INET6, out.c_str(), &parsed) == 1;
 }
 
 struct SlotView {
@@ -495,7 +505,7 @@ int32_t GetIpv4Address(int32_t cid, char **address, char **dnses)
     return 1;
 }
 
-// ^DHCPV6: <ip>,<netmask>,<gateway>,<dhcp server>,<dns1>[,<dns2>]   IPv6 text
+// ^DHCPV6: <ip>,<netmask>,<gateway>,<dhcp server>,<dns1>[,<dns2>]   each an IPv6 address text
 int32_t GetIpv6Address(int32_t cid, char **address, char **dnses)
 {
     AtResponsePtr resp = QueryAddressLine("AT^DHCPV6", cid, "^DHCPV6:", address, dnses, __func__);
@@ -512,13 +522,13 @@ int32_t GetIpv6Address(int32_t cid, char **address, char **dnses)
         return 0;
     }
     for (size_t i = 0; i < 5; ++i) {
-        if (!NextAddressField(&cursor, values[i]) || (i == 0 && values[i].empty())) {
+        if (!NextIpv6Field(&cursor, values[i])) {
             ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "%s", kFields[i]);
             return 0;
         }
     }
     std::string dns2;
-    if (AtTokHasMore(&cursor) && !NextAddressField(&cursor, dns2)) {
+    if (AtTokHasMore(&cursor) && !NextIpv6Field(&cursor, dns2)) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "AtTokNextStr(&line, &out) for dns 2 server failed");
         return 0;
     }
