@@ -145,7 +145,10 @@ void ReportBearerToBooster(int32_t cid)
 
 // The end of a call whose set-up failed after the modem had built its
 // context: the context is removed there and the slot given back here, but
-// only while the slot still holds the same call.
+// only while the slot still holds the same call. The failed request was
+// answered before this ran, so no token tells the call; another call can
+// only have taken the slot after it was given back, which its generation
+// counts.
 void OnIpv4DataCallSetupError(void *param)
 {
     auto *cleanUp = static_cast<Ipv4CleanUp *>(param);
@@ -163,9 +166,9 @@ void OnIpv4DataCallSetupError(void *param)
         return;
     }
     PdpContext *slot = &GetPdpContextTbl()[job.pdpIndex];
-    if (slot->cid != job.cid || PdpTokenId(slot->rilToken) != job.tokenId) {
-        ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] m%d cid %d no longer on slot %d, nothing to end", __func__,
-            GetOstrelModemId(), job.cid, job.pdpIndex);
+    if (slot->cid != job.cid || PdpSlotGeneration(job.pdpIndex) != job.generation) {
+        ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] m%d cid %d of request %u no longer on slot %d, nothing to end",
+            __func__, GetOstrelModemId(), job.cid, TokenLogId(job.tokenId), job.pdpIndex);
         return;
     }
     ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] free pdp cid = %d", __func__, job.cid);
@@ -181,6 +184,9 @@ void OnIpv4DataCallSetupError(void *param)
 // and the modem's context is removed by a queued clean-up.
 void FailSetupAndCleanUp(PdpContext *slot, const char *protocol)
 {
+    // Taken before the answers below clear the token.
+    int32_t pdpIndex = SlotIndexOf(slot);
+    Ipv4CleanUp call { pdpIndex, slot->cid, PdpSlotGeneration(pdpIndex), PdpTokenId(slot->rilToken) };
     void **tokens[] = { &slot->rilToken, &slot->rilToken2 };
     for (int32_t i = 0; i < 2; ++i) {
         if (*tokens[i] == nullptr) {
@@ -199,7 +205,7 @@ void FailSetupAndCleanUp(PdpContext *slot, const char *protocol)
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] RIL malloc fail", __func__);
         return;
     }
-    *job = Ipv4CleanUp { SlotIndexOf(slot), slot->cid, PdpTokenId(slot->rilToken) };
+    *job = call;
     int32_t channel = 0;
     if (IsSupportSixAtChan()) {
         ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] Deactivate Cmd using AT channel 5 !!!!!", __func__);
@@ -251,6 +257,23 @@ void ReportSecondFamily(int32_t result, const char *family)
     }
 }
 
+// Reports the second family and then counts the call connected, unless the
+// list gave the slot back meanwhile (an empty "+CGACT:" answer, or a cid the
+// modem no longer lists): a free slot stays free, state 0 with no user.
+void JoinSecondFamily(PdpContext *slot, int32_t result, const char *family)
+{
+    int32_t pdpIndex = SlotIndexOf(slot);
+    int32_t cid = slot->cid;
+    uint32_t generation = PdpSlotGeneration(pdpIndex);
+    ReportSecondFamily(result, family);
+    if (slot->cid != cid || PdpSlotGeneration(pdpIndex) != generation) {
+        ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] m%d cid %d was given back by the list", __func__,
+            GetOstrelModemId(), cid);
+        return;
+    }
+    ProcPdpConnected(slot);
+}
+
 void OnIpv4v6Connected(PdpContext *slot, const std::string &family)
 {
     ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] type = %s, state = %d", __func__, family.c_str(), slot->state);
@@ -269,14 +292,16 @@ void OnIpv4v6Connected(PdpContext *slot, const std::string &family)
             return;
         }
         if (result != 0) {
-            ReportSecondFamily(result, "IPV4");
-            ProcPdpConnected(slot);
+            JoinSecondFamily(slot, result, "IPV4");
         }
     } else if (!ipv4 && state == PDP_STATE_ACTIVATING) {
         if (OnIpv6DataCallSetup(slot, true) == 1) {
             slot->state = PDP_STATE_V6_UP_WAIT_V4;
         } else {
-            // That family failed; the request waits for IPv4.
+            // That family failed here: the call goes on as IPv4 only, and
+            // the request waits for it.
+            SetKernelIpv6State(1, slot->disableIpv6Path);
+            SetPdpType(slot, "IP");
             slot->state = PDP_STATE_V6_FAIL_WAIT_V4;
         }
     } else if (!ipv4 && state == PDP_STATE_V4_UP_WAIT_V6) {
@@ -285,16 +310,14 @@ void OnIpv4v6Connected(PdpContext *slot, const std::string &family)
             SetKernelIpv6State(1, slot->disableIpv6Path);
             SetPdpType(slot, "IP");
         }
-        ReportSecondFamily(result, "IPV6");
-        ProcPdpConnected(slot);
+        JoinSecondFamily(slot, result, "IPV6");
     } else if (!ipv4 && state == PDP_STATE_V4_FAIL_WAIT_V6) {
         int32_t result = OnIpv6DataCallSetup(slot, true);
         if (result == 0) {
             FailSetupAndCleanUp(slot, "IPV6");
             return;
         }
-        ReportSecondFamily(result, "IPV6");
-        ProcPdpConnected(slot);
+        JoinSecondFamily(slot, result, "IPV6");
         char cause[PROPERTY_VALUE_MAX] = {0};
         property_get(DEND_CAUSE_KEY, cause, "");
         if (family == "IPV6" && strcmp(cause, "307") == 0) {

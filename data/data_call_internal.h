@@ -27,12 +27,20 @@ constexpr int32_t SETUP_TIMEOUT_STATUS = 4097;
 constexpr int32_t DEND_CAUSE_ENDED_WHILE_ACTIVATING = 307;
 
 // What the queued clean-up of a failed IPv4 set-up must find in the slot
-// before it ends anything.
+// before it ends anything: the same cid and the same generation, so that a
+// call that took the slot and the cid since is left alone. The token word is
+// the failed request's, taken before it was answered, for the log.
 struct Ipv4CleanUp {
     int32_t pdpIndex;
     int32_t cid;
+    uint32_t generation;
     int32_t tokenId;
 };
+
+// The number of calls the slot of the calling modem has given back so far
+// (FreePdpContext counts them); 0 for an index out of range. The caller
+// holds the modem's PDP mutex.
+uint32_t PdpSlotGeneration(int32_t pdpIndex);
 
 // What a call without an IPv6 address or name server reports for them.
 inline constexpr const char *NO_IPV6_ADDRESS = "0:0:0:0:0:0:0:0";

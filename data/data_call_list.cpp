@@ -2,6 +2,9 @@
 // MTU of a call as the modem gives them, and the data call list, answered
 // to DATA_CALL_LIST and reported when it changes. The list also frees the
 // slots whose context the modem no longer has.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -165,6 +168,13 @@ bool NextAddressField(char **cursor, std::string &out)
     return true;
 }
 
+// The next field of a "^DHCPV6:" answer: an IPv6 address text, nothing else.
+bool NextIpv6Field(char **cursor, std::string &out)
+{
+    in6_addr parsed {};
+    return NextAddressField(cursor, out) && inet_pton(AF_INET6, out.c_str(), &parsed) == 1;
+}
+
 struct SlotView {
     int32_t index;
     PdpContext *slot;
@@ -325,6 +335,11 @@ bool FillRecordFromModem(DataCallRecord &record, PdpContext &slot, bool &changed
         return false;
     }
     int32_t cid = slot.cid;
+    if (strcmp(slot.pdpType, "IP") == 0 || strcmp(slot.pdpType, "IPV6") == 0) {
+        // A dual call that went on with one family is listed as that
+        // family, not as the context the modem was asked for.
+        record.type = slot.pdpType;
+    }
     if (strcmp(slot.pdpType, "IP") == 0) {
         FamilyAnswer v4 = QueryIpv4(cid);
         if (v4.ok) {
@@ -490,7 +505,7 @@ int32_t GetIpv4Address(int32_t cid, char **address, char **dnses)
     return 1;
 }
 
-// ^DHCPV6: <ip>,<netmask>,<gateway>,<dhcp server>,<dns1>[,<dns2>]   IPv6 text
+// ^DHCPV6: <ip>,<netmask>,<gateway>,<dhcp server>,<dns1>[,<dns2>]   each an IPv6 address text
 int32_t GetIpv6Address(int32_t cid, char **address, char **dnses)
 {
     AtResponsePtr resp = QueryAddressLine("AT^DHCPV6", cid, "^DHCPV6:", address, dnses, __func__);
@@ -507,13 +522,13 @@ int32_t GetIpv6Address(int32_t cid, char **address, char **dnses)
         return 0;
     }
     for (size_t i = 0; i < 5; ++i) {
-        if (!NextAddressField(&cursor, values[i]) || (i == 0 && values[i].empty())) {
+        if (!NextIpv6Field(&cursor, values[i])) {
             ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "%s", kFields[i]);
             return 0;
         }
     }
     std::string dns2;
-    if (AtTokHasMore(&cursor) && !NextAddressField(&cursor, dns2)) {
+    if (AtTokHasMore(&cursor) && !NextIpv6Field(&cursor, dns2)) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "AtTokNextStr(&line, &out) for dns 2 server failed");
         return 0;
     }

@@ -108,6 +108,47 @@ bool IsUp(int32_t sock, const char *ifName, bool &up)
     return true;
 }
 
+void ClearIpv4Addresses(const char *ifName)
+{
+    Fd sock(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    if (!sock.ok()) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] socket() failed: %s", __func__, strerror(errno));
+        return;
+    }
+    // Each round removes the interface's current primary address.
+    for (int32_t round = 0; round < IPV4_CLEAR_ROUNDS; ++round) {
+        ifreq ifr;
+        SetIfName(ifr, ifName);
+        ifr.ifr_addr.sa_family = AF_INET;
+        if (ioctl(sock.get(), SIOCGIFADDR, &ifr) != 0) {
+            break;
+        }
+        sockaddr_in current {};
+        memcpy(&current, &ifr.ifr_addr, sizeof(current));
+        if (current.sin_addr.s_addr == INADDR_ANY) {
+            break;
+        }
+        SetIfName(ifr, ifName);
+        if (!SetIpv4Field(sock.get(), &ifr, SIOCSIFADDR, INADDR_ANY)) {
+            ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] SIOCSIFADDR failed: %s", __func__, strerror(errno));
+        }
+    }
+}
+
+// What a failed IPv4 set-up leaves. An interface that the set-up owns (it
+// takes it down first, or brings it up itself) is taken down. Any other one
+// already carries the call's other family: it stays up with it and loses
+// only the IPv4 address the set-up may have given it.
+void DropIpv4(const char *ifName, bool ownsInterface)
+{
+    if (ownsInterface) {
+        SetRmnetDeviceDown(ifName);
+        return;
+    }
+    ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] %s keeps its other family, only IPv4 is removed", __func__, ifName);
+    ClearIpv4Addresses(ifName);
+}
+
 // How one IPv4 bearer is put on its interface.
 struct Ipv4Plan {
     const char *caller;      // name in the log lines
@@ -120,7 +161,7 @@ struct Ipv4Plan {
     char *gatewayCopy;       // receives the address (EMC_PDP_TEXT_LEN bytes), or NULL
 };
 
-// Configures the IPv4 side; any failure takes the interface down again.
+// Configures the IPv4 side; a failure undoes it as DropIpv4 says.
 bool ConfigureIpv4(const Ipv4Plan &plan)
 {
     in_addr address {};
@@ -133,11 +174,12 @@ bool ConfigureIpv4(const Ipv4Plan &plan)
     }
     if (badText != nullptr) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "%s", badText);
-        SetRmnetDeviceDown(plan.ifName);
+        DropIpv4(plan.ifName, plan.bringDown);
         return false;
     }
     const char *failure = nullptr;
     bool wasUp = true;
+    bool bringUp = plan.bringDown;
     {
         ADP_LogPrint(ADP_LOG_DEBUG, TAG_RIL, "[%s] socket start", plan.caller);
         Fd sock(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
@@ -168,7 +210,7 @@ bool ConfigureIpv4(const Ipv4Plan &plan)
                 ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, plan.mtuLog, plan.caller, plan.mtu.c_str());
             }
         }
-        bool bringUp = plan.bringDown || (plan.recordUp != nullptr && !wasUp);
+        bringUp = plan.bringDown || (plan.recordUp != nullptr && !wasUp);
         if (failure == nullptr && bringUp) {
             SetIfName(ifr, plan.ifName);
             if (!BringUpWithNoArp(sock.get(), &ifr)) {
@@ -179,7 +221,7 @@ bool ConfigureIpv4(const Ipv4Plan &plan)
     }
     if (failure != nullptr) {
         LogKernelFailure(plan.caller, failure, -1);
-        SetRmnetDeviceDown(plan.ifName);
+        DropIpv4(plan.ifName, bringUp);
         return false;
     }
     return true;
@@ -291,33 +333,6 @@ bool ConfigureIpv6(const Ipv6Plan &plan)
         }
     }
     return true;
-}
-
-void ClearIpv4Addresses(const char *ifName)
-{
-    Fd sock(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
-    if (!sock.ok()) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] socket() failed: %s", __func__, strerror(errno));
-        return;
-    }
-    // Each round removes the interface's current primary address.
-    for (int32_t round = 0; round < IPV4_CLEAR_ROUNDS; ++round) {
-        ifreq ifr;
-        SetIfName(ifr, ifName);
-        ifr.ifr_addr.sa_family = AF_INET;
-        if (ioctl(sock.get(), SIOCGIFADDR, &ifr) != 0) {
-            break;
-        }
-        sockaddr_in current {};
-        memcpy(&current, &ifr.ifr_addr, sizeof(current));
-        if (current.sin_addr.s_addr == INADDR_ANY) {
-            break;
-        }
-        SetIfName(ifr, ifName);
-        if (!SetIpv4Field(sock.get(), &ifr, SIOCSIFADDR, INADDR_ANY)) {
-            ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] SIOCSIFADDR failed: %s", __func__, strerror(errno));
-        }
-    }
 }
 
 // The routing-netlink request that deletes one IPv6 address.
@@ -532,7 +547,7 @@ bool Ipv4SockectInit(PdpContext *slot, const char *ipv4Address, bool bringDown)
     if (slot == nullptr || ipv4Address == nullptr) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "Input param is NUll");
         if (slot != nullptr) {
-            SetRmnetDeviceDown(slot->ifName);
+            DropIpv4(slot->ifName, bringDown);
         }
         return false;
     }
@@ -576,7 +591,7 @@ bool Ipv4ImsRmnetInit(const char *ipv4Address, bool bringDown)
 {
     if (ipv4Address == nullptr) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "Input param is NUll");
-        SetRmnetDeviceDown(IMS_IFNAME);
+        DropIpv4(IMS_IFNAME, bringDown);
         return false;
     }
     Ipv4Plan plan { __func__, IMS_IFNAME, ipv4Address, bringDown, ReadParam("const.vendor.ril.data.ims.ipv4.mtu", "1280"),

@@ -72,6 +72,16 @@ constexpr int32_t SizeOf(const PdpContext (&)[N])
     return static_cast<int32_t>(N);
 }
 
+// The largest table above.
+constexpr size_t PDP_SLOTS_MAX = sizeof(g_pdpContextTbl1) / sizeof(g_pdpContextTbl1[0]);
+static_assert(PDP_TBL0_SIZE <= PDP_SLOTS_MAX && sizeof(g_pdpContextTbl2) / sizeof(PdpContext) <= PDP_SLOTS_MAX &&
+    sizeof(g_pdpContextTbl3) / sizeof(PdpContext) <= PDP_SLOTS_MAX, "every table fits the generation counters");
+
+// How many calls each slot of a modem has given back; under the modem's
+// g_ostrelPdpMutex. A call is known by its slot, its cid and this count:
+// the cid alone is handed out again to the next call on the slot.
+uint32_t g_slotGeneration[MODEM_MAX][PDP_SLOTS_MAX] = {};
+
 // Bound by each modem's main thread before its first request, read by its
 // command threads.
 std::array<std::atomic<PdpContext *>, MODEM_MAX> g_pdpContextTbl {
@@ -280,6 +290,7 @@ void FreePdpContext(int32_t pdpIndex)
     slot->apn = nullptr;
     free(slot->apnType);
     slot->apnType = nullptr;
+    ++g_slotGeneration[modemId][pdpIndex];
     TryClearM1PsScene();
 }
 
@@ -609,6 +620,14 @@ int32_t GetAllowDefPdnTeardownFlg(void)
 }
 
 } // extern "C"
+
+uint32_t PdpSlotGeneration(int32_t pdpIndex)
+{
+    if (SlotAt(pdpIndex) == nullptr) {
+        return 0;
+    }
+    return g_slotGeneration[GetOstrelModemId()][pdpIndex];
+}
 
 bool IsUpState(int32_t state)
 {

@@ -152,7 +152,13 @@ void ProcCcpuAfter(int32_t modemId)
     SetRadioState(VRIL_RADIO_STATE_UNAVAILABLE);
     SetTtsRadioState(TTS_RADIO_STATE_UNAVAILABLE);
     FreeTtsCityCoverInfo();
-    ResetAllPdpContext();
+    {
+        // The command threads set calls up, end them and answer their
+        // requests under this mutex: they are kept out while the slots are
+        // given back.
+        PdpMutexGuard lock(modemId);
+        ResetAllPdpContext();
+    }
     CloseSenderAtPort();
     sleep(AFTER_PHASE_CLOSE_WAIT_S);
     SetSimChangeFlag(0);

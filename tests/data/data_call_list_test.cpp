@@ -463,6 +463,77 @@ TEST_F(DataCallList, EveryTruncationOfTheAddressAnswersIsHandled)
     }
 }
 
+struct Ipv6AnswerCase {
+    const char *name;
+    std::string line;
+    const char *address; // NULL: the read fails
+    const char *dnsesOrLog; // the name servers read, or the field logged as failed
+};
+
+// Every field of a "^DHCPV6:" answer is an IPv6 address text: one that is
+// not fails the read of the answer, logged as that field's, as a missing
+// field does, and nothing of it reaches the host.
+TEST_F(DataCallList, Ipv6AnswerFieldsMustBeIpv6Addresses)
+{
+    const char *const rest = ",ffff:ffff:ffff:ffff::,fe80::1,fe80::1,2001:db8::53,2001:db8::54";
+    const Ipv6AnswerCase cases[] = {
+        { "real answer", kDhcpV6, "2001:db8::1", "2001:db8::53 2001:db8::54" },
+        { "no second name server", "^DHCPV6: 2001:db8::9,::,fe80::1,fe80::1,2001:db8::53", "2001:db8::9",
+            "2001:db8::53 " },
+        { "full form, upper case", "^DHCPV6: 2001:0DB8:0000:0000:0000:0000:0000:0001,FFFF:FFFF:FFFF:FFFF:0:0:0:0,"
+            "FE80::1,FE80::1,2001:4860:4860::8888,2001:4860:4860::8844", "2001:0DB8:0000:0000:0000:0000:0000:0001",
+            "2001:4860:4860::8888 2001:4860:4860::8844" },
+        { "IPv4-mapped", std::string("^DHCPV6: ::ffff:10.0.0.1") + rest, "::ffff:10.0.0.1",
+            "2001:db8::53 2001:db8::54" },
+        { "IPv4 address", std::string("^DHCPV6: 10.0.0.1") + rest, nullptr, "for ip failed" },
+        { "bad digit", std::string("^DHCPV6: 2001:db8::g") + rest, nullptr, "for ip failed" },
+        { "two gaps", std::string("^DHCPV6: 2001:db8::1::2") + rest, nullptr, "for ip failed" },
+        { "zone index", std::string("^DHCPV6: fe80::1%rmnet0") + rest, nullptr, "for ip failed" },
+        { "empty address", std::string("^DHCPV6: ") + rest, nullptr, "for ip failed" },
+        { "command text", std::string("^DHCPV6: 2001:db8::1;AT+CFUN=0") + rest, nullptr, "for ip failed" },
+        { "prefix length as netmask", "^DHCPV6: 2001:db8::1,64,fe80::1,fe80::1,2001:db8::53", nullptr,
+            "for netmask failed" },
+        { "gateway word", "^DHCPV6: 2001:db8::1,::,none,fe80::1,2001:db8::53", nullptr, "for gateway failed" },
+        { "server with port", "^DHCPV6: 2001:db8::1,::,fe80::1,[fe80::1]:547,2001:db8::53", nullptr,
+            "for dhcp server failed" },
+        { "name server name", "^DHCPV6: 2001:db8::1,::,fe80::1,fe80::1,dns.example", nullptr,
+            "for dns 1 server failed" },
+        { "empty first name server", "^DHCPV6: 2001:db8::1,::,fe80::1,fe80::1,,2001:db8::54", nullptr,
+            "for dns 1 server failed" },
+        { "second name server with text", "^DHCPV6: 2001:db8::1,::,fe80::1,fe80::1,2001:db8::53,2001:db8::54 x",
+            nullptr, "for dns 2 server failed" },
+    };
+    Start();
+    for (const auto &c : cases) {
+        int rule = modem_->Answer("AT^DHCPV6=1", { c.line, "OK" });
+        size_t mark = host_->Log().Size();
+        int32_t ok = -1;
+        std::string address = kNullString;
+        std::string dnses = kNullString;
+        ASSERT_TRUE(OnCommandThread(0, 0, [&] {
+            char *a = nullptr;
+            char *d = nullptr;
+            ok = GetIpv6Address(1, &a, &d);
+            address = TextOr(a);
+            dnses = TextOr(d);
+            free(a);
+            free(d);
+        }));
+        if (c.address != nullptr) {
+            EXPECT_EQ(ok, 1) << c.name;
+            EXPECT_EQ(address, c.address) << c.name;
+            EXPECT_EQ(dnses, c.dnsesOrLog) << c.name;
+        } else {
+            EXPECT_EQ(ok, 0) << c.name;
+            EXPECT_EQ(address, kNullString) << c.name;
+            EXPECT_EQ(dnses, kNullString) << c.name;
+            EXPECT_TRUE(host_->Log().WaitLog(std::string("AtTokNextStr(&line, &out) ") + c.dnsesOrLog, mark))
+                << c.name;
+        }
+        modem_->RemoveRule(rule);
+    }
+}
+
 // Every cut of good list answers is answered once, and never read past.
 TEST_F(DataCallList, EveryTruncationOfTheListAnswersIsAnsweredOnce)
 {

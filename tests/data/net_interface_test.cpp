@@ -99,18 +99,49 @@ TEST_F(Interfaces, WithoutBringDownTheFlagsStayAsTheyWere)
     EXPECT_EQ(Addresses("rmnet0", 4).size(), 1u);
 }
 
-TEST_F(Interfaces, BadIpv4TextLeavesTheInterfaceDownWithoutAddresses)
+struct Ipv4FailureCase {
+    const char *name;
+    const char *address;
+    const char *mtu; // the IPv4 MTU parameter, "" for none
+    const char *log;
+};
+
+// A failed IPv4 set-up is undone. One that takes the interface down first
+// leaves it down without any address. One that finds the interface carrying
+// the call's IPv6 side (no take-down) leaves that side up and removes only
+// what IPv4 may have added.
+TEST_F(Interfaces, FailedIpv4SetupIsUndone)
 {
-    ASSERT_TRUE(Ipv4SockectInit(slot_, "10.0.0.1", true));
-    ASSERT_TRUE(Ipv6SockectInit(slot_, "2001:db8::1", false));
-    for (const char *bad : { "10.0.0", "10.0.0.256", "", "2001:db8::1", "10.0.0.1 " }) {
-        EXPECT_FALSE(Ipv4SockectInit(slot_, bad, false)) << bad;
-        EXPECT_FALSE(HasFlag("rmnet0", "UP")) << bad;
-        EXPECT_TRUE(AllAddresses("rmnet0").empty()) << bad;
-        EXPECT_TRUE(Logged("inet_pton() failed for ip"));
+    const Ipv4FailureCase cases[] = {
+        { "three octets", "10.0.0", "", "inet_pton() failed for ip" },
+        { "octet out of range", "10.0.0.256", "", "inet_pton() failed for ip" },
+        { "empty text", "", "", "inet_pton() failed for ip" },
+        { "IPv6 text", "2001:db8::1", "", "inet_pton() failed for ip" },
+        { "trailing blank", "10.0.0.1 ", "", "inet_pton() failed for ip" },
+        { "no address", nullptr, "", "Input param is NUll" },
+        // The address is set before the MTU: the refusal comes after it.
+        { "MTU the kernel refuses", "10.0.0.1", "100000", "Error to set mtu" },
+    };
+    for (const auto &c : cases) {
+        for (bool bringDown : { true, false }) {
+            std::string what = std::string(c.name) + (bringDown ? ", taken down first" : ", IPv6 kept");
+            ASSERT_EQ(SetParameter("const.vendor.ril.data.conn.ipv4.mtu", c.mtu), 0);
+            ASSERT_TRUE(SetRmnetDeviceDown("rmnet0"));
+            ASSERT_TRUE(Ipv6SockectInit(slot_, "2001:db8::1", true));
+            g_log.clear();
+            EXPECT_FALSE(Ipv4SockectInit(slot_, c.address, bringDown)) << what;
+            EXPECT_TRUE(Logged(c.log)) << what;
+            EXPECT_TRUE(Addresses("rmnet0", 4).empty()) << what;
+            if (bringDown) {
+                EXPECT_FALSE(HasFlag("rmnet0", "UP")) << what;
+                EXPECT_TRUE(AllAddresses("rmnet0").empty()) << what;
+            } else {
+                EXPECT_TRUE(HasFlag("rmnet0", "UP")) << what;
+                EXPECT_EQ(Addresses("rmnet0", 6), std::vector<std::string>({ "inet6 2001:db8::1/64" })) << what;
+            }
+        }
     }
     EXPECT_FALSE(Ipv4SockectInit(nullptr, "10.0.0.1", true));
-    EXPECT_FALSE(Ipv4SockectInit(slot_, nullptr, true));
 }
 
 TEST_F(Interfaces, Ipv6GetsItsAddressWithPrefix64)

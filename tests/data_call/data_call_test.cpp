@@ -23,6 +23,7 @@
 #include "modem_threads.h"
 #include "modem_control.h"
 #include "netns.h"
+#include "reset_fixture.h"
 #include "ril_core.h"
 #include "ril_platform.h"
 #include "ril_queue.h"
@@ -118,6 +119,9 @@ protected:
         for (const auto &[key, value] : params_) {
             ASSERT_TRUE(modem_->SetParam(key, value));
         }
+        if (withResetDevices_) {
+            resetDevices_ = std::make_unique<resettest::ResetDevices>(*modem_);
+        }
         std::string root = modem_->Root();
         // The kernel's IPv6 list and the interfaces' IPv6 switches, under the library's file root.
         ASSERT_EQ(datatest::Run("mkdir -p " + root + "/proc/net " + root + "/proc/sys/net/ipv6/conf && ln -sf "
@@ -125,6 +129,7 @@ protected:
             "/proc/sys/net/ipv6/conf/rmnet$i " + root + "/proc/sys/net/ipv6/conf/rmnet$i; done && echo ok"), "ok\n");
         host_ = std::make_unique<FakeHost>();
         host_->SetCompletionDecoder(VRIL_REQUEST_SETUP_DATA_CALL, DecodeCalls);
+        host_->SetCompletionDecoder(VRIL_REQUEST_DATA_CALL_LIST, DecodeCalls);
         host_->SetReportDecoder(VRIL_UNSOL_DATA_CALL_LIST_CHANGED, DecodeCalls);
         ASSERT_NE(host_->Start(), nullptr);
         ASSERT_TRUE(WaitInitialised(*host_, *modem_));
@@ -148,6 +153,10 @@ protected:
         EXPECT_TRUE(OnCommandThread(0, 0, [] {}));
         return token;
     }
+    void *List()
+    {
+        return host_->Request(VRIL_REQUEST_DATA_CALL_LIST, nullptr, 0, 0);
+    }
     void *Deactivate(const char *cid)
     {
         const char *payload[] = { cid, "0" };
@@ -161,6 +170,26 @@ protected:
             copy = GetPdpContextTbl()[index];
         }));
         return copy;
+    }
+    std::string SlotType(int32_t index)
+    {
+        std::string type;
+        EXPECT_TRUE(OnCommandThread(0, 0, [&] {
+            PdpMutexGuard lock(0);
+            type = TextOr(GetPdpContextTbl()[index].pdpType);
+        }));
+        return type;
+    }
+    // Injects a modem line and waits until its handler is queued on channel 0.
+    void QueueLine(const std::string &line)
+    {
+        size_t timers = host_->TimersScheduled();
+        modem_->Inject(0, 0, line);
+        auto deadline = std::chrono::steady_clock::now() + kSafetyDeadline;
+        while (host_->TimersScheduled() == timers && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::yield();
+        }
+        ASSERT_TRUE(host_->WaitTimersIdle()) << line;
     }
     // Commands of channel 0 from `from` on, in order.
     std::vector<std::string> CommandsFrom(size_t from)
@@ -201,10 +230,19 @@ protected:
             EXPECT_TRUE(NoHostFaults(*host_));
         }
     }
+    // How often the host saw the token answered.
+    size_t Answers(void *token)
+    {
+        auto completions = host_->Completions();
+        return static_cast<size_t>(std::count_if(completions.begin(), completions.end(),
+            [token](const Completion &c) { return c.token == token; }));
+    }
     std::vector<std::pair<std::string, std::string>> params_;
+    bool withResetDevices_ = false; // the kernel's reset devices, made before the library starts
     int dhcpRule_ = -1;
     int dhcpV6Rule_ = -1;
     std::unique_ptr<ScriptedModem> modem_;
+    std::unique_ptr<resettest::ResetDevices> resetDevices_;
     std::unique_ptr<FakeHost> host_;
 };
 
@@ -700,6 +738,222 @@ TEST_F(DataCall, StaleIpv4CleanUpLeavesTheNextCallAlone)
     EXPECT_FALSE(host_->FindCompletion(second));
     modem_->Inject(0, 0, "^DEND: 1,36,\"IP\"");
     ASSERT_TRUE(host_->WaitCompletion(second));
+}
+
+// As above, with the new call already up when the clean-up runs: it holds
+// no token then, no more than the failed call's slot does, and it must be
+// left alone all the same.
+TEST_F(DataCall, StaleIpv4CleanUpLeavesANewCallThatIsUpAlone)
+{
+    Start();
+    modem_->RemoveRule(dhcpRule_);
+    int held = modem_->Hold("AT^DHCP=", { "ERROR" });
+    void *first = Dial(SetupRequest("cmnet", "IP"), "AT^NDISDUP=1,1,\"cmnet\"");
+    size_t from = modem_->CommandCount();
+    modem_->Inject(0, 0, "^DCONN: 1,\"IPV4\"");
+    ASSERT_TRUE(modem_->WaitCommand("AT^DHCP=1", 0, 0, from));
+    // Behind the waiting set-up, in this order: the end of the first call,
+    // a new setup that takes the slot and cid 1 again, and its "up".
+    QueueLine("^DEND: 1,36,\"IP\"");
+    void *second = Setup(SetupRequest("cmnet", "IP"));
+    QueueLine("^DCONN: 1,\"IPV4\"");
+    modem_->RemoveRule(held);
+    modem_->Answer("AT^DHCP=", { kDhcp, "OK" });
+    from = modem_->CommandCount();
+    EXPECT_EQ(modem_->Release(held), 1u);
+    auto failed = host_->WaitCompletion(first);
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->error, VRIL_E_GENERIC_FAILURE);
+    auto up = host_->WaitCompletion(second);
+    ASSERT_TRUE(up);
+    EXPECT_EQ(up->error, VRIL_E_SUCCESS);
+    EXPECT_TRUE(host_->Log().WaitLog("no longer on slot"));
+    EXPECT_TRUE(OnCommandThread(0, 0, [] {}));
+    auto commands = CommandsFrom(from);
+    EXPECT_EQ(std::find(commands.begin(), commands.end(), "AT^NDISDUP=1,0"), commands.end());
+    PdpContext slot = Slot(0);
+    EXPECT_EQ(slot.cid, 1);
+    EXPECT_EQ(slot.state, PDP_STATE_CONNECTED);
+    EXPECT_EQ(slot.apnCount, 1);
+    EXPECT_TRUE(HasFlag("rmnet0", "UP"));
+    EXPECT_EQ(Addresses("rmnet0", 4), std::vector<std::string>({ "inet 10.0.0.1/32" }));
+}
+
+// The IPv6 side of an IPv4v6 call is up and answered when the IPv4 set-up
+// fails (the kernel refuses the configured MTU): the call goes on as IPv6,
+// on an interface that stays up with its IPv6 address and without IPv4.
+TEST_F(DataCall, Ipv4FailureAfterIpv6KeepsTheCallUpAsIpv6)
+{
+    params_ = { { "const.vendor.ril.data.conn.ipv4.mtu", "100000" } };
+    Start();
+    modem_->Answer("AT+CGACT?", { "+CGACT: 1,1", "OK" });
+    modem_->Answer("AT+CGDCONT?", { "+CGDCONT: 1,\"IPV4V6\",\"cmnet\"", "OK" });
+    void *token = Dial(SetupRequest("cmnet", "IPV4V6"), "AT^NDISDUP=1,1,\"cmnet\"");
+    modem_->Inject(0, 0, "^DCONN: 1,\"IPV6\"");
+    auto done = host_->WaitCompletion(token);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->error, VRIL_E_SUCCESS);
+    ASSERT_EQ(Slot(0).state, PDP_STATE_V6_UP_WAIT_V4);
+    size_t from = modem_->CommandCount();
+    size_t mark = host_->Log().Size();
+    modem_->Inject(0, 0, "^DCONN: 1,\"IPV4\"");
+    ASSERT_TRUE(host_->Log().WaitLog("Ipv4SockectInit return false", mark));
+    EXPECT_TRUE(host_->Log().HasLog("Error to set mtu", mark));
+    EXPECT_TRUE(OnCommandThread(0, 0, [] {}));
+    PdpContext slot = Slot(0);
+    EXPECT_EQ(slot.cid, 1);
+    EXPECT_EQ(slot.state, PDP_STATE_CONNECTED);
+    EXPECT_EQ(SlotType(0), "IPV6");
+    EXPECT_TRUE(HasFlag("rmnet0", "UP"));
+    auto v6 = Addresses("rmnet0", 6);
+    EXPECT_NE(std::find(v6.begin(), v6.end(), "inet6 2001:db8::1/64"), v6.end());
+    EXPECT_TRUE(Addresses("rmnet0", 4).empty());
+    auto commands = CommandsFrom(from);
+    EXPECT_EQ(std::find(commands.begin(), commands.end(), "AT^NDISDUP=1,0"), commands.end());
+    auto list = host_->WaitCompletion(List());
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->error, VRIL_E_SUCCESS);
+    ASSERT_EQ(list->decoded.size(), 1u);
+    EXPECT_EQ(list->decoded[0].rfind("status=0 retry=-1 cid=1 active=2 type=IPV6 if=rmnet0 addr=2001:db8::1 "
+        "dns=2001:db8::53 2001:db8::54 gw=fe80::9791:0898:2920:c853", 0), 0u) << list->decoded[0];
+}
+
+// The list that the IPv6 "up" runs may give the slot back (the modem lists
+// no context and no call counts as connected yet): the slot then stays
+// free, and nothing counts as active.
+TEST_F(DataCall, SlotGivenBackByTheSecondFamilysListStaysFree)
+{
+    Start();
+    modem_->Answer("AT+CGACT?", { "OK" });
+    void *token = Dial(SetupRequest("cmnet", "IPV4V6"), "AT^NDISDUP=1,1,\"cmnet\"");
+    modem_->Inject(0, 0, "^DCONN: 1,\"IPV4\"");
+    ASSERT_TRUE(host_->WaitCompletion(token));
+    ASSERT_EQ(Slot(0).state, PDP_STATE_V4_UP_WAIT_V6);
+    modem_->Inject(0, 0, "^DCONN: 1,\"IPV6\"");
+    auto list = host_->WaitReport(VRIL_UNSOL_DATA_CALL_LIST_CHANGED, 0);
+    ASSERT_TRUE(list);
+    EXPECT_FALSE(list->hasData);
+    int32_t active = -1;
+    std::vector<std::string> notFree;
+    EXPECT_TRUE(OnCommandThread(0, 0, [&] {
+        PdpMutexGuard lock(0);
+        active = GetActivePdpNum();
+        for (int32_t i = 0; i < GetPdpContextTblSize(); ++i) {
+            const PdpContext &slot = GetPdpContextTbl()[i];
+            if (slot.cid == 0 && (slot.state != PDP_STATE_FREE || slot.apnCount != 0)) {
+                notFree.push_back("slot " + std::to_string(i) + " state " + std::to_string(slot.state) + " count " +
+                    std::to_string(slot.apnCount));
+            }
+        }
+    }));
+    EXPECT_EQ(active, 0);
+    EXPECT_EQ(notFree, std::vector<std::string>());
+    EXPECT_FALSE(HasFlag("rmnet0", "UP"));
+}
+
+// The IPv6 side of an IPv4v6 call fails here while it dials: the call goes
+// on as IPv4 only, and the list no longer asks for an IPv6 address that the
+// interface does not have.
+TEST_F(DataCall, Ipv6FailureWhileDialingLeavesAnIpv4Call)
+{
+    Start();
+    modem_->Answer("AT+CGACT?", { "+CGACT: 1,1", "OK" });
+    modem_->Answer("AT+CGDCONT?", { "+CGDCONT: 1,\"IPV4V6\",\"cmnet\"", "OK" });
+    modem_->RemoveRule(dhcpV6Rule_);
+    int noIpv6 = modem_->Answer("AT^DHCPV6=", { "ERROR" });
+    void *token = Dial(SetupRequest("cmnet", "IPV4V6"), "AT^NDISDUP=1,1,\"cmnet\"");
+    modem_->Inject(0, 0, "^DCONN: 1,\"IPV6\"");
+    EXPECT_TRUE(host_->Log().WaitLog("no IPv6 address"));
+    EXPECT_TRUE(OnCommandThread(0, 0, [] {}));
+    EXPECT_EQ(Slot(0).state, PDP_STATE_V6_FAIL_WAIT_V4);
+    EXPECT_FALSE(host_->FindCompletion(token));
+    modem_->Inject(0, 0, "^DCONN: 1,\"IPV4\"");
+    auto done = host_->WaitCompletion(token);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->error, VRIL_E_SUCCESS);
+    ASSERT_EQ(done->decoded.size(), 1u);
+    EXPECT_EQ(done->decoded[0].rfind(kIpRecord, 0), 0u) << done->decoded[0];
+    EXPECT_EQ(Slot(0).state, PDP_STATE_CONNECTED);
+    EXPECT_EQ(SlotType(0), "IP");
+    EXPECT_EQ(datatest::Run("cat /proc/sys/net/ipv6/conf/rmnet0/disable_ipv6"), "1\n");
+    // The modem would give an IPv6 address now; the call has none.
+    modem_->RemoveRule(noIpv6);
+    modem_->Answer("AT^DHCPV6=", { kDhcpV6, "OK" });
+    size_t from = modem_->CommandCount();
+    auto list = host_->WaitCompletion(List());
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->error, VRIL_E_SUCCESS);
+    ASSERT_EQ(list->decoded.size(), 1u);
+    EXPECT_EQ(list->decoded[0].rfind("status=0 retry=-1 cid=1 active=2 type=IP if=rmnet0 addr=10.0.0.1 "
+        "dns=192.168.1.1 192.168.1.2 gw=10.0.0.1 ", 0), 0u) << list->decoded[0];
+    auto commands = CommandsFrom(from);
+    EXPECT_EQ(std::find(commands.begin(), commands.end(), "AT^DHCPV6=1"), commands.end());
+}
+
+// A modem reset gives every slot back while requests wait on them: a setup
+// waiting for the modem's "up" and a deactivation waiting for the end are
+// each answered once, "radio not available", and only once no command
+// thread is working on the slots.
+TEST_F(DataCall, ModemResetAnswersTheWaitingSetupAndDeactivationOnce)
+{
+    // The process runs on after the reset: the host's count is past the modem number.
+    params_ = { { "ro.odm.ril.multi.rild", "false" } };
+    withResetDevices_ = true;
+    Start();
+    host_->SetResetCount(5);
+    void *first = Dial(SetupRequest("cmnet", "IP"), "AT^NDISDUP=1,1,\"cmnet\"");
+    modem_->Inject(0, 0, "^DCONN: 1,\"IPV4\"");
+    ASSERT_TRUE(host_->WaitCompletion(first));
+    size_t from = modem_->CommandCount();
+    void *deactivate = Deactivate("1");
+    ASSERT_TRUE(modem_->WaitCommand("AT^NDISDUP=1,0", 0, 0, from));
+    void *setup = Dial(SetupRequest("other", "IP"), "AT^NDISDUP=2,1,\"other\"");
+
+    // A thread working on the slots while the modem goes down and comes back.
+    std::promise<void> holding;
+    int32_t during[2][2] = {};
+    bool answeredDuring = true;
+    std::thread holder([&] {
+        SetOstrelModemId(0);
+        PdpMutexGuard lock(0);
+        holding.set_value();
+        // The after-phase has made the radio unavailable: the slots are next.
+        EXPECT_TRUE(host_->WaitReport(VRIL_UNSOL_TTS_RADIO_STATE_CHANGED, 0));
+        for (int32_t i = 0; i < 2; ++i) {
+            during[i][0] = GetPdpContextTbl()[i].cid;
+            during[i][1] = GetPdpContextTbl()[i].state;
+        }
+        answeredDuring = host_->FindCompletion(deactivate).has_value() || host_->FindCompletion(setup).has_value();
+    });
+    holding.get_future().wait();
+    EXPECT_TRUE(resetDevices_->modemDevice.Report(*host_, "MODEM_STATE_OFF"));
+    EXPECT_TRUE(resetDevices_->modemDevice.Report(*host_, "MODEM_STATE_READY"));
+    holder.join();
+    EXPECT_EQ(during[0][0], 1);
+    EXPECT_EQ(during[0][1], PDP_STATE_DEACTIVATING);
+    EXPECT_EQ(during[1][0], 2);
+    EXPECT_EQ(during[1][1], PDP_STATE_ACTIVATING);
+    EXPECT_FALSE(answeredDuring);
+
+    for (void *token : { setup, deactivate }) {
+        auto done = host_->WaitCompletion(token);
+        ASSERT_TRUE(done);
+        EXPECT_EQ(done->error, VRIL_E_RADIO_NOT_AVAILABLE);
+        EXPECT_FALSE(done->hasData);
+    }
+    ASSERT_TRUE(host_->Log().WaitLog("[ProcCcpuAfter] m0, modemNumber: 1, modemResetCount: 6"));
+    EXPECT_EQ(Answers(setup), 1u);
+    EXPECT_EQ(Answers(deactivate), 1u);
+    OnModemThread(0, [] {
+        PdpMutexGuard lock(0);
+        for (int32_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(GetPdpContextTbl()[i].cid, 0) << i;
+            EXPECT_EQ(GetPdpContextTbl()[i].state, PDP_STATE_FREE) << i;
+            EXPECT_EQ(GetPdpContextTbl()[i].rilToken, nullptr) << i;
+        }
+    });
+    EXPECT_FALSE(HasFlag("rmnet0", "UP"));
+    EXPECT_TRUE(AllAddresses("rmnet0").empty());
 }
 
 struct RefusedSetup {
