@@ -1173,7 +1173,8 @@ TEST_F(DataCall, Ipv4v6WithoutIpv6AddressStaysIpv4)
     ASSERT_TRUE(list);
     EXPECT_EQ(list->error, VRIL_E_SUCCESS);
     ASSERT_EQ(list->decoded.size(), 1u);
-    EXPECT_EQ(list->decoded[0], "status=0 retry=-1 cid=1 active=2 type=IPV4V6 if=rmnet0 addr=10.0.0.1 "
+    // The call went on with one family: the list names that family, not the modem's context type.
+    EXPECT_EQ(list->decoded[0], "status=0 retry=-1 cid=1 active=2 type=IP if=rmnet0 addr=10.0.0.1 "
         "dns=192.168.1.1 192.168.1.2 gw=10.0.0.1 mtu=0/0");
 }
 
