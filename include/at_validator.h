@@ -23,6 +23,7 @@ enum class AtField : int32_t {
     PLMN = 5,          // 5 or 6 digits
     APN = 6,           // labels of letters, digits and '-', separated by single '.'
     DTMF = 7,          // DTMF tones: 0-9 * # A B C D
+    SIGNED_LIST = 8,   // decimal integers, each with an optional '-', separated by single ','
 };
 
 /* Longest value any kind accepts: the limit of one command line. */
