@@ -90,7 +90,8 @@ bool HasSignedItems(std::string_view value)
     size_t start = 0;
     while (start <= value.size()) {
         size_t end = value.find(',', start);
-        std::string_view item = value.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        size_t count = end == std::string_view::npos ? std::string_view::npos : end - start;
+        std::string_view item = value.substr(start, count);
         if (!item.empty() && item.front() == '-') {
             item.remove_prefix(1);
         }

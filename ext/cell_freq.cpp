@@ -84,8 +84,8 @@ void RequestGetCellFreqInfo(void *token, const uint8_t *data, uint16_t dataLen)
 {
     int32_t modemId = GetOstrelModemId();
     AtResponse *resp = nullptr;
-    int32_t ret = SendMultilineAtCommand(booster_cmd::kRadioTuning.cellFreqQuery, booster_cmd::kRadioTuning.cellFreqPrefix,
-        &resp);
+    int32_t ret = SendMultilineAtCommand(booster_cmd::kRadioTuning.cellFreqQuery,
+        booster_cmd::kRadioTuning.cellFreqPrefix, &resp);
     AtResponsePtr guard(resp);
     if (ret < 0 || resp == nullptr || resp->success == 0 || resp->intermediates == nullptr) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d cmd return errno: %d", __func__, modemId, ret);

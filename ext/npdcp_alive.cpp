@@ -50,8 +50,8 @@ void HandleNpdcpAliveCfg(const uint8_t *data, uint16_t dataLen)
         Log(ADP_LOG_ERROR, __func__, "memcpy operation error!");
         return;
     }
-    MallocPtr<char> command =
-        Format(booster_cmd::kRadioTuning.npdcpAliveFormat, booster_event::Field(data, 0), booster_event::Field(data, 1));
+    MallocPtr<char> command = Format(booster_cmd::kRadioTuning.npdcpAliveFormat, booster_event::Field(data, 0),
+        booster_event::Field(data, 1));
     if (command == nullptr) {
         Log(ADP_LOG_ERROR, __func__, "asprintf fail");
         return;

@@ -279,7 +279,8 @@ void RequestSetTemperatureControl(const void *data, size_t dataLen, void *token)
     if (levels.count == 0 || state > levels.entries[levels.count - 1].status ||
         !EntryOfState(levels, state, entry)) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL,
-            type == TEMP_TYPE_MACHINE ? "[%s] m%d state > propInfo[3].status" : "[%s] m%d error: state > paPropInfo[3].status",
+            type == TEMP_TYPE_MACHINE ? "[%s] m%d state > propInfo[3].status"
+                                      : "[%s] m%d error: state > paPropInfo[3].status",
             __func__, modemId);
         Fail(token);
         return;

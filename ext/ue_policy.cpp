@@ -144,7 +144,8 @@ void HandleRsdsToImsa(const uint8_t *data, uint16_t dataLen)
     if (!Holds(__func__, dataLen, 4 + static_cast<size_t>(blockLen))) {
         return;
     }
-    MallocPtr<char> text = HexText(__func__, data + 4, static_cast<size_t>(blockLen), 2 * static_cast<size_t>(blockLen) + 1);
+    size_t len = static_cast<size_t>(blockLen);
+    MallocPtr<char> text = HexText(__func__, data + 4, len, 2 * len + 1);
     if (text == nullptr) {
         return;
     }

@@ -210,7 +210,10 @@ protected:
         return x;
     }
 
-    Exchange Event(uint16_t event, const Bytes &data, int32_t modemId = 0) { return Send(EventFrame(event, data), modemId); }
+    Exchange Event(uint16_t event, const Bytes &data, int32_t modemId = 0)
+    {
+        return Send(EventFrame(event, data), modemId);
+    }
 
     ScriptedModem modem;
     FakeHost host;
