@@ -6,7 +6,7 @@
 extern "C" {
 
 // The push switches are not kept by this build: the modem keeps its own.
-void HandleCloudPushPropUpdate(const uint8_t *data, uint8_t len)
+void HandleCloudPushPropUpdate(const uint8_t *data, uint16_t len)
 {
     (void)data;
     (void)len;

@@ -77,20 +77,44 @@ struct FieldRule {
     size_t minLen;
     size_t maxLen;     // 0: only the caller's limit
     bool labels;       // '.' separates non-empty labels
+    bool signedItems;  // ',' separates integers, each an optional '-' and digits
 };
 
 constexpr FieldRule kFieldRules[] = {
-    { AtField::QUOTED,       CC_QUOTABLE,                       0, 0, false },
-    { AtField::DIGITS,       CC_DIGIT,                          1, 0, false },
-    { AtField::HEX,          CC_DIGIT | CC_HEX_ALPHA,           1, 0, false },
-    { AtField::DIAL,         CC_DIGIT | CC_DIAL,                1, 0, false },
-    { AtField::NUMERIC_LIST, CC_DIGIT | CC_COMMA,               1, 0, false },
-    { AtField::PLMN,         CC_DIGIT,                          5, 6, false },
-    { AtField::APN,          CC_ALPHA | CC_DIGIT | CC_HYPHEN | CC_DOT, 1, 0, true },
-    { AtField::DTMF,         CC_DIGIT | CC_DTMF,                1, 0, false },
-    { AtField::FACILITY,     CC_DIGIT | CC_UPPER,               2, 2, false },
-    { AtField::ECC_NUMBER,   CC_DIGIT | CC_ECC,                 1, 0, false },
+    { AtField::QUOTED,       CC_QUOTABLE,                       0, 0, false, false },
+    { AtField::DIGITS,       CC_DIGIT,                          1, 0, false, false },
+    { AtField::HEX,          CC_DIGIT | CC_HEX_ALPHA,           1, 0, false, false },
+    { AtField::DIAL,         CC_DIGIT | CC_DIAL,                1, 0, false, false },
+    { AtField::NUMERIC_LIST, CC_DIGIT | CC_COMMA,               1, 0, false, false },
+    { AtField::PLMN,         CC_DIGIT,                          5, 6, false, false },
+    { AtField::APN,          CC_ALPHA | CC_DIGIT | CC_HYPHEN | CC_DOT, 1, 0, true, false },
+    { AtField::DTMF,         CC_DIGIT | CC_DTMF,                1, 0, false, false },
+    { AtField::SIGNED_LIST,  CC_DIGIT | CC_COMMA | CC_HYPHEN,   1, 0, false, true },
+    { AtField::FACILITY,     CC_DIGIT | CC_UPPER,               2, 2, false, false },
+    { AtField::ECC_NUMBER,   CC_DIGIT | CC_ECC,                 1, 0, false, false },
 };
+
+// Every ','-separated item is '-' at most once, at its front, and then at least one digit.
+bool HasSignedItems(std::string_view value)
+{
+    size_t start = 0;
+    while (start <= value.size()) {
+        size_t end = value.find(',', start);
+        size_t count = end == std::string_view::npos ? std::string_view::npos : end - start;
+        std::string_view item = value.substr(start, count);
+        if (!item.empty() && item.front() == '-') {
+            item.remove_prefix(1);
+        }
+        if (item.empty() || item.find('-') != std::string_view::npos) {
+            return false;
+        }
+        if (end == std::string_view::npos) {
+            return true;
+        }
+        start = end + 1;
+    }
+    return false;
+}
 
 const FieldRule *FindRule(AtField kind)
 {
@@ -125,6 +149,9 @@ bool IsValidAtField(std::string_view value, AtField kind, size_t maxLen)
     // Labels: no leading or trailing '.', no two in a row.
     if (rule->labels && (value.front() == '.' || value.back() == '.' ||
         value.find("..") != std::string_view::npos)) {
+        return false;
+    }
+    if (rule->signedItems && !HasSignedItems(value)) {
         return false;
     }
     return true;

@@ -10,6 +10,7 @@
 #include "at_channel.h"
 #include "call_control.h"
 #include "call_services.h"
+#include "booster_events.h"
 #include "card_status.h"
 #include "ext_services.h"
 #include "data_services.h"
@@ -319,7 +320,7 @@ constexpr RequestRoute g_requestRoutes[] = {
     { VRIL_REQUEST_EXT_IMS_RTT_MODIFY, 1, 2, nullptr },
     { VRIL_REQUEST_EXT_IMS_GET_CURRENT_CALLS_V1_3, 1, 2, RequestGetCurrentImsCalls },
     { VRIL_REQUEST_EXT_SEND_NVREFRESH, 1, 1, nullptr },
-    { VRIL_REQUEST_EXT_SET_TEMPERATURE_CONTROL, 1, 1, nullptr },
+    { VRIL_REQUEST_EXT_SET_TEMPERATURE_CONTROL, 1, 1, RequestSetTemperatureControl },
     { VRIL_REQUEST_GET_IMS_DOMAIN_ALT, 1, 0, nullptr },  // RequestGetImsDomain
     { VRIL_REQUEST_EXT_IMS_DIAL_ALT, 1, 2, RequestImsDial },
     { VRIL_REQUEST_EXT_IMS_GET_CURRENT_CALLS_ALT2, 1, 2, RequestGetCurrentImsCalls },

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "at_tok.h"
+#include "booster_events.h"
 #include "call_control.h"
 #include "call_services.h"
 #include "card_status.h"
@@ -132,7 +133,7 @@ const UnsolEntry g_unsolTable[] = {
     { "^MTREATTACH", nullptr },  // UnsolicitedSysInforInd
     { "^DSDSSTATE:", UnsolicitedDsdsModeState },
     { "^DUALULRFSTATE:", UnsolicitedDsdaModeState },
-    { "^TEMPPROTECT", nullptr },  // UnsolicitedLowTemperatureInd
+    { "^TEMPPROTECT", UnsolicitedLowTemperatureInd },
     { "^LWURC:", nullptr },  // UnsolicitedMimoState
     { "^RTTERR", nullptr },  // UnsolicitedResponseImsRttError
     { "^RTTEVT", nullptr },  // UnsolicitedResponseImsRttEvent
@@ -143,7 +144,7 @@ const UnsolEntry g_unsolTable[] = {
     { "^ULFREQRPT", nullptr },  // UnsolicitedCellUlfreq
     { "^DETECTPLMN", nullptr },  // UnsolicitedDetectPlmn
     { "^CPOLICYRPT:", nullptr },  // UnsolicitedUrspRpt
-    { "^FUSIONCALLRAWU:", nullptr },  // UnsolicitedFusionCallRaw
+    { "^FUSIONCALLRAWU:", UnsolicitedFusionCallRaw },
     { "^CSID:", nullptr },  // UnsolicitedNetworkChanged
     { "^CLOCINFO:", nullptr },  // UnsolicitedNetworkChanged
     { "^CTIME:", nullptr },  // UnsolicitedCdmaNitzTime
@@ -163,7 +164,7 @@ const UnsolEntry g_unsolTable[] = {
     { "^ECCALL:", nullptr },  // UnsolicitedEncryptCall
     { "^ECCTRL:", nullptr },  // UnsolicitedRemoteControl
     { "^RATCOMBINEDMODE", nullptr },  // UnsolicitedRatCombinedMode
-    { "^NPDCPALIVECFG:", nullptr },  // UnsolicitedNpdcpAliveCfgReport
+    { "^NPDCPALIVECFG:", UnsolicitedNpdcpAliveCfgReport },
     { "^NRNWCAP", nullptr },  // UnsolicitedNrNetworkCapbility
     { "^SRCHEDPLMNLIST:", nullptr },  // UnsolicitedSearchedPlmnListInfo
     { "^CONNECTRECOVERY", nullptr },  // UnsolicitedCongestionFastRecoveryNr

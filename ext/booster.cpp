@@ -11,8 +11,10 @@
 #include "at_tok.h"
 #include "booster_adapt.h"
 #include "booster_channel.h"
+#include "booster_events.h"
 #include "booster_wire.h"
 #include "card_status.h"
+#include "cloud_services.h"
 #include "ext_services.h"
 #include "ril_core.h"
 #include "ril_platform.h"
@@ -27,54 +29,54 @@ namespace {
 // yet; the comment names the handler it will get. Rows are searched from
 // the top, so the order stands as the booster service expects it.
 const BoosterRilEventEntry g_boosterRilEvent[] = {
-    { BOOSTER_EVENT_NR_SWITCH, nullptr },  // HandleBoosterEvent
-    { BOOSTER_EVENT_UE_POLICY_COMMAND_COMPLETE, nullptr },  // HandleUePolicyCommandComplete
-    { BOOSTER_EVENT_UE_POLICY_COMMAND_REJECT, nullptr },  // HandleUePolicyCommandReject
-    { BOOSTER_EVENT_UE_STATE_INDICATION, nullptr },  // HandleUeStateIndication
-    { BOOSTER_EVENT_ALLOWED_NSSAI_SYNC, nullptr },  // HandleAllowedNssaiSync
-    { BOOSTER_EVENT_NPDCP_ALIVE_CFG, nullptr },  // HandleNpdcpAliveCfg
-    { BOOSTER_EVENT_PCIE_ALIVE_CFG, nullptr },  // HandlePcieAliveCfg
-    { BOOSTER_EVENT_4R2R, nullptr },  // HandleBooster4R2REvent
-    { BOOSTER_EVENT_SCG_QUICK_ADD, nullptr },  // HandleBoosterScgQuickAddEvent
-    { BOOSTER_EVENT_HPLMN_SYNC, nullptr },  // HandleHplmnSync
-    { BOOSTER_EVENT_NR_MICRO_SLEEP, nullptr },  // HandleNrMicreSleepEvent
-    { BOOSTER_EVENT_RSDS_TO_IMSA, nullptr },  // HandleRsdsToImsa
-    { BOOSTER_EVENT_PROTOCOL_CONFIG, nullptr },  // HandleProtocolConfig
-    { BOOSTER_EVENT_GRO_AGGREGATION, nullptr },  // HandleBoosterSetGroAggregationEvent
-    { BOOSTER_EVENT_TX_POWER_CTRL, nullptr },  // HandleTxPowerCtrlEvent
-    { BOOSTER_EVENT_END_TUBE_SWITCH, nullptr },  // HandleEndTubeSwitch
-    { BOOSTER_EVENT_NRRC_QUICKLY_RELEASE, nullptr },  // HandleNrrcQuicklyRelease
-    { BOOSTER_EVENT_PERFORMANCE_MODE, nullptr },  // HandlePerformanceModeEvent
-    { BOOSTER_EVENT_SLEEP_MODE, nullptr },  // HandleSleepModeEvent
-    { BOOSTER_EVENT_SA_WEAK_SIGNAL_TO_4G, nullptr },  // HandleSaWeakSignalTo4gEvent
-    { BOOSTER_EVENT_S2T1T_SETTING, nullptr },  // HandleS2t1tSettingEvent
-    { BOOSTER_EVENT_RUBBISH_PKT, nullptr },  // HandleRubbishPktEvent
-    { BOOSTER_EVENT_LOCAL_CDRX, nullptr },  // HandleLocalCdrxEvent
-    { BOOSTER_EVENT_FREQ_DSDA_STATE, nullptr },  // HandleSetFreqDsdaState
-    { BOOSTER_EVENT_IMPROVE_FREQ, nullptr },  // HandleImproveFreqEvent
-    { BOOSTER_EVENT_UPLINK_LAYERS_SETTING, nullptr },  // HandleUplinkLayersSettingEvent
-    { BOOSTER_EVENT_SCDD_SETTING, nullptr },  // HandleSCDDSettingEvent
-    { BOOSTER_EVENT_MODEM_RESET, nullptr },  // HandleModemResetEvent
-    { BOOSTER_EVENT_HIGH_PRIO_SCENE, nullptr },  // HandleSetHighPrioSceneEvent
-    { BOOSTER_EVENT_MOTION_MODE, nullptr },  // HandleMotionModeEvent
+    { BOOSTER_EVENT_NR_SWITCH, HandleBoosterEvent },
+    { BOOSTER_EVENT_UE_POLICY_COMMAND_COMPLETE, HandleUePolicyCommandComplete },
+    { BOOSTER_EVENT_UE_POLICY_COMMAND_REJECT, HandleUePolicyCommandReject },
+    { BOOSTER_EVENT_UE_STATE_INDICATION, HandleUeStateIndication },
+    { BOOSTER_EVENT_ALLOWED_NSSAI_SYNC, HandleAllowedNssaiSync },
+    { BOOSTER_EVENT_NPDCP_ALIVE_CFG, HandleNpdcpAliveCfg },
+    { BOOSTER_EVENT_PCIE_ALIVE_CFG, HandlePcieAliveCfg },
+    { BOOSTER_EVENT_4R2R, HandleBooster4R2REvent },
+    { BOOSTER_EVENT_SCG_QUICK_ADD, HandleBoosterScgQuickAddEvent },
+    { BOOSTER_EVENT_HPLMN_SYNC, HandleHplmnSync },
+    { BOOSTER_EVENT_NR_MICRO_SLEEP, HandleNrMicreSleepEvent },
+    { BOOSTER_EVENT_RSDS_TO_IMSA, HandleRsdsToImsa },
+    { BOOSTER_EVENT_PROTOCOL_CONFIG, HandleProtocolConfig },
+    { BOOSTER_EVENT_GRO_AGGREGATION, HandleBoosterSetGroAggregationEvent },
+    { BOOSTER_EVENT_TX_POWER_CTRL, HandleTxPowerCtrlEvent },
+    { BOOSTER_EVENT_END_TUBE_SWITCH, HandleEndTubeSwitch },
+    { BOOSTER_EVENT_NRRC_QUICKLY_RELEASE, HandleNrrcQuicklyRelease },
+    { BOOSTER_EVENT_PERFORMANCE_MODE, HandlePerformanceModeEvent },
+    { BOOSTER_EVENT_SLEEP_MODE, HandleSleepModeEvent },
+    { BOOSTER_EVENT_SA_WEAK_SIGNAL_TO_4G, HandleSaWeakSignalTo4gEvent },
+    { BOOSTER_EVENT_S2T1T_SETTING, HandleS2t1tSettingEvent },
+    { BOOSTER_EVENT_RUBBISH_PKT, HandleRubbishPktEvent },
+    { BOOSTER_EVENT_LOCAL_CDRX, HandleLocalCdrxEvent },
+    { BOOSTER_EVENT_FREQ_DSDA_STATE, HandleSetFreqDsdaState },
+    { BOOSTER_EVENT_IMPROVE_FREQ, HandleImproveFreqEvent },
+    { BOOSTER_EVENT_UPLINK_LAYERS_SETTING, HandleUplinkLayersSettingEvent },
+    { BOOSTER_EVENT_SCDD_SETTING, HandleSCDDSettingEvent },
+    { BOOSTER_EVENT_MODEM_RESET, HandleModemResetEvent },
+    { BOOSTER_EVENT_HIGH_PRIO_SCENE, HandleSetHighPrioSceneEvent },
+    { BOOSTER_EVENT_MOTION_MODE, HandleMotionModeEvent },
     { BOOSTER_EVENT_MSDP_MOVEMENT, HandleMsdpMovementEvent },
-    { BOOSTER_EVENT_CLOUD_PUSH_PROP_UPDATE, nullptr },  // HandleCloudPushPropUpdate
-    { BOOSTER_EVENT_SPEED_TESTING_STATUS, nullptr },  // HandleSpeedTestingStatusEvent
-    { BOOSTER_EVENT_HIGH_SPEED_RAIL_STATUS, nullptr },  // HandleHighSpeedRailStatusEvent
+    { BOOSTER_EVENT_CLOUD_PUSH_PROP_UPDATE, HandleCloudPushPropUpdate },
+    { BOOSTER_EVENT_SPEED_TESTING_STATUS, HandleSpeedTestingStatusEvent },
+    { BOOSTER_EVENT_HIGH_SPEED_RAIL_STATUS, HandleHighSpeedRailStatusEvent },
     { BOOSTER_EVENT_HIGH_SPEED_LINE_TAC_STATUS, nullptr },  // HandleHighSpeedLineTacStatusEvent
     { BOOSTER_EVENT_HIGH_SPEED_LINE_DETAIL_STATUS, nullptr },  // HandleHighSpeedLineDetailStatusEvent
-    { BOOSTER_EVENT_TEMP, nullptr },  // HandleTempEvent
-    { BOOSTER_EVENT_MODEM_REVERSE, nullptr },  // HandleModemReverseEvent
-    { BOOSTER_EVENT_PRIMARY_SLOT, nullptr },  // HandlePrimarySlotEvent
-    { BOOSTER_EVENT_MODEM_RESTART_STATUS, nullptr },  // HandleModemRestartStatusEvent
-    { BOOSTER_EVENT_SEND_K1K2, nullptr },  // HandleSendK1K2Event
-    { BOOSTER_EVENT_FUSION_CALL_RAW, nullptr },  // HandleFusionCallRaw
-    { BOOSTER_EVENT_NR_IMS_SWITCH, nullptr },  // HandleSetNrImsswitchEvent
-    { BOOSTER_EVENT_VONR_SWITCH_RAW, nullptr },  // HandleVonrSwitchRaw
-    { BOOSTER_EVENT_GET_VOLTE_ROAMING_STATUS, nullptr },  // HandleGetVoLTERoamingStatus
-    { BOOSTER_EVENT_SET_VOLTE_ROAMING_STATUS, nullptr },  // HandleSetVoLTERoamingStatus
-    { BOOSTER_EVENT_DYNAMIC_CALL_FEATURE_SWITCH_RAW, nullptr },  // HandleDynamicCallFeatureSwitchRaw
-    { BOOSTER_EVENT_VIDEO_RBT_CRS_SWITCH_RAW, nullptr },  // HandleVideoRbtCrsSwitchRaw
+    { BOOSTER_EVENT_TEMP, HandleTempEvent },
+    { BOOSTER_EVENT_MODEM_REVERSE, HandleModemReverseEvent },
+    { BOOSTER_EVENT_PRIMARY_SLOT, HandlePrimarySlotEvent },
+    { BOOSTER_EVENT_MODEM_RESTART_STATUS, HandleModemRestartStatusEvent },
+    { BOOSTER_EVENT_SEND_K1K2, HandleSendK1K2Event },
+    { BOOSTER_EVENT_FUSION_CALL_RAW, HandleFusionCallRaw },
+    { BOOSTER_EVENT_NR_IMS_SWITCH, HandleSetNrImsswitchEvent },
+    { BOOSTER_EVENT_VONR_SWITCH_RAW, HandleVonrSwitchRaw },
+    { BOOSTER_EVENT_GET_VOLTE_ROAMING_STATUS, HandleGetVoLTERoamingStatus },
+    { BOOSTER_EVENT_SET_VOLTE_ROAMING_STATUS, HandleSetVoLTERoamingStatus },
+    { BOOSTER_EVENT_DYNAMIC_CALL_FEATURE_SWITCH_RAW, HandleDynamicCallFeatureSwitchRaw },
+    { BOOSTER_EVENT_VIDEO_RBT_CRS_SWITCH_RAW, HandleVideoRbtCrsSwitchRaw },
     { BOOSTER_EVENT_SIM_ZUMBO_INIT, HandleSimzumboInitMsg },
 };
 
@@ -83,7 +85,7 @@ static_assert(std::size(g_boosterRilEvent) == 49);
 // Same convention: a row without handler is answered "not supported".
 const BoosterInfoEntry g_boosterInfo[] = {
     { BOOSTER_INFO_GET_AMBR_FOR_SA, nullptr },  // HandleGetAmbrForSA
-    { BOOSTER_INFO_GET_CELL_FREQ, nullptr },  // RequestGetCellFreqInfo
+    { BOOSTER_INFO_GET_CELL_FREQ, RequestGetCellFreqInfo },
     { BOOSTER_INFO_INIT_SAT_CAP_CFG, nullptr },  // HandleInitSatCapCfg
     { 3001, nullptr },  // HandleInitSatCapCfg
     { BOOSTER_INFO_TTS_SET_POS, nullptr },  // HandleTtsSetPos

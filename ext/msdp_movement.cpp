@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "booster_adapt.h"
+#include "booster_event_util.h"
 #include "ril_core.h"
 #include "ril_platform.h"
 
@@ -24,17 +25,14 @@ int32_t GetCurrentMsdpMovement(void)
     return g_currentMsdpMovement[GetOstrelModemId()];
 }
 
-// <int32 movement code>, four bytes in host order
+// <int32 movement code>
 void HandleMsdpMovementEvent(const uint8_t *data, uint16_t dataLen)
 {
-    int32_t modemId = GetOstrelModemId();
-    if (data == nullptr || dataLen != sizeof(int32_t)) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d invalid dataLen %u", __func__, modemId,
-            static_cast<unsigned>(dataLen));
+    if (!booster_event::HasExactPayload(__func__, data, dataLen, sizeof(int32_t))) {
         return;
     }
-    int32_t code = 0;
-    memcpy(&code, data, sizeof(code));
+    int32_t modemId = GetOstrelModemId();
+    int32_t code = booster_event::Field(data, 0);
     ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] m%d new msdpMovement is %d", __func__, modemId, code);
     std::lock_guard<std::mutex> lock(g_currentMsdpMovementMutex[modemId]);
     g_currentMsdpMovement[modemId] = code;

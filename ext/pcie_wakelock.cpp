@@ -6,6 +6,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "booster_event_util.h"
+#include "booster_events.h"
 #include "ext_services.h"
 #include "ril_core.h"
 #include "ril_platform.h"
@@ -14,6 +16,10 @@ namespace {
 
 const char *const PCIE_VOTE_NODE = "/sys/devices/platform/weth_hal@E00000ff/vote_count";
 constexpr int32_t PCIE_VOTE_MODEM = 0;
+// Written while the booster keeps the PCIe link alive for its pings.
+constexpr char PCIE_WAKE_TIME_FOR_PING[] = "12";
+constexpr int32_t PCIE_ALIVE_STOP = 0;
+constexpr int32_t PCIE_ALIVE_START = 1;
 
 // Set once at start-up, read by the booster's keep-alive event.
 char g_pcieWakeLockDefaultTime[PROPERTY_VALUE_MAX] = "0";
@@ -75,6 +81,32 @@ void SetPcieWakelockTimer(void)
         return;
     }
     if (!SetPcieNetAdapterStatus(timer, strlen(timer) + 1)) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] write PCIE network adapter device failed", __func__);
+    }
+}
+
+// <int32 operation><int32 alivePeriod>   alivePeriod is not used
+void HandlePcieAliveCfg(const uint8_t *data, uint16_t dataLen)
+{
+    if (g_pcieWakeLockDefaultTime[0] == '\0' || strcmp(g_pcieWakeLockDefaultTime, "0") == 0) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] GetPcieWakeLockDefaultTime failed", "GetPcieWakeLockDefaultTime");
+        return;
+    }
+    if (dataLen != 8) {
+        return;
+    }
+    if (data == nullptr) {
+        booster_event::LogPlain(ADP_LOG_ERROR, __func__, "pcie operation error!");
+        return;
+    }
+    int32_t operation = booster_event::Field(data, 0);
+    bool written = true;
+    if (operation == PCIE_ALIVE_START) {
+        written = SetPcieNetAdapterStatus(PCIE_WAKE_TIME_FOR_PING, sizeof(PCIE_WAKE_TIME_FOR_PING));
+    } else if (operation == PCIE_ALIVE_STOP) {
+        written = SetPcieNetAdapterStatus(g_pcieWakeLockDefaultTime, strlen(g_pcieWakeLockDefaultTime) + 1);
+    }
+    if (!written) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] write PCIE network adapter device failed", __func__);
     }
 }

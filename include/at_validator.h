@@ -25,6 +25,7 @@ enum class AtField : int32_t {
     DTMF = 7,          // DTMF tones: 0-9 * # A B C D
     FACILITY = 8,      // a lock facility: exactly two upper-case letters or digits
     ECC_NUMBER = 9,    // an emergency number: 0-9 * #
+    SIGNED_LIST = 10,  // decimal integers, each with an optional '-', separated by single ','
 };
 
 /* Longest value any kind accepts: the limit of one command line. */

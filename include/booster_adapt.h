@@ -23,8 +23,16 @@ extern "C" {
  */
 void GetParamValueByName(const char *name, char *value, const char *defaultValue, int32_t valueSize);
 
-/* Re-evaluates the NR SCDD switch of the calling modem after a signal change. */
+/*
+ * Re-evaluates the NR SCDD switch of the calling modem after a signal
+ * change; may send a command on the calling channel (command thread only).
+ */
 void HandleSCDDChange(void);
+
+/* The calling modem's NR switch vote mask: non-zero while a requester wants EN-DC off. */
+int32_t GetNrSwitchVote(void);
+/* The last motion scene the booster sent, for every modem (0 before the first). */
+int32_t GetCurrentIntelligentScene(void);
 
 /* The calling modem's movement code (1 until the booster sends one); hold the modem's mutex. */
 int32_t GetCurrentMsdpMovement(void);

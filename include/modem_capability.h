@@ -35,6 +35,8 @@ bool IsImproveCap(void);
 bool IsCapSupportedByModemId(int32_t modemId);
 /* False when the calling modem has no NR, else IsCapSupportedByModemId(modemId). */
 bool IsCapSupportedByModemIdWhenSupportNr(int32_t modemId);
+/* The NR power-saving form of the modem's commands: the parameter begins with "true"; read at each call. */
+bool IsNrPowerSavingSupport(void);
 /* The DSDS mode state last reported to the host; -1 before the first report. */
 int32_t GetDsdsState(void);
 

@@ -304,6 +304,16 @@ void GetNsaStateAndEndcParm(DataRegState *reply, int32_t radioTech, int64_t cell
 int32_t GetNsaStateFlag(void);
 /* The NR option mode the modem last reported (0 until asked). */
 int32_t GetNrOptionMode(void);
+/*
+ * A fresh NSA state of the calling modem from "AT^LENDC?" (nothing stored):
+ * 5, 2, or 1, also when the modem has no NR or the query fails. Command
+ * thread only.
+ */
+int32_t GetNsaState(void);
+/* The calling modem's NSA-disabled flag: 1 while the library keeps the modem out of EN-DC. */
+void SetNsaDisabledFlag(uint8_t flag);
+/* That flag of the given modem; 0 for an id outside 0..2. */
+uint8_t GetNsaDisabledFlag(int32_t modemId);
 
 /* Carrier aggregation on a data registration: may turn LTE into LTE_CA in ps->act. */
 void ProcCaStatusChange(RegStatusInfo *ps);

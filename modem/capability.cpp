@@ -128,6 +128,13 @@ bool IsCapSupportedByModemId(int32_t modemId)
     return false;
 }
 
+bool IsNrPowerSavingSupport(void)
+{
+    char value[PROPERTY_VALUE_MAX] = {0};
+    property_get("const.vendor.ril.power.sleep.nr_powersaving_support", value, "false");
+    return strncmp(value, "true", 4) == 0;
+}
+
 bool IsCapSupportedByModemIdWhenSupportNr(int32_t modemId)
 {
     if (!IsCurrentModemSupportNr()) {

@@ -36,6 +36,9 @@ struct NsaModemState {
 
 std::array<NsaModemState, MODEM_MAX> g_nsa {};
 
+// 1 after the library asked the modem to leave EN-DC, 0 once it allowed it again.
+std::array<std::atomic<uint8_t>, MODEM_MAX> g_nsaDisabled {};
+
 constexpr int32_t NR_PSCELL_ADDED = 1;
 constexpr int32_t NR_MEASURED_ONLY = 2;
 constexpr int32_t NR_OPTION_SA_ONLY = 2;
@@ -234,6 +237,29 @@ int32_t GetNsaStateFlag(void)
 int32_t GetNrOptionMode(void)
 {
     return Nsa().nrOptionMode.load(std::memory_order_relaxed);
+}
+
+int32_t GetNsaState(void)
+{
+    LendcInfo info {};
+    if (GetLendcInfo(&info) != 0) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d NSA fail", __func__, GetOstrelModemId());
+        return NSA_STATE_NO_ENDC;
+    }
+    return ComputeNsaState(info);
+}
+
+void SetNsaDisabledFlag(uint8_t flag)
+{
+    g_nsaDisabled[GetOstrelModemId()].store(flag != 0 ? 1 : 0, std::memory_order_relaxed);
+}
+
+uint8_t GetNsaDisabledFlag(int32_t modemId)
+{
+    if (modemId < 0 || modemId >= MODEM_MAX) {
+        return 0;
+    }
+    return g_nsaDisabled[modemId].load(std::memory_order_relaxed);
 }
 
 } // extern "C"

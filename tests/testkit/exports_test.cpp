@@ -1,4 +1,5 @@
-// The shared library shows the host one symbol: its entry point.
+// The shared library shows the host its entry point, and the two booster
+// operations that other processes of the product call.
 #include <gtest/gtest.h>
 
 #include <elf.h>
@@ -88,22 +89,23 @@ bool ReadDefinedDynamicSymbols(const char *path, std::vector<DynamicSymbol> &out
 
 } // namespace
 
-TEST(Exports, SharedLibraryExportsOnlyRilInitVed)
+TEST(Exports, SharedLibraryExportsItsEntryPointAndTheBoosterOperations)
 {
     std::vector<DynamicSymbol> symbols;
     std::string error;
     ASSERT_TRUE(ReadDefinedDynamicSymbols(RIL_LIBRARY_PATH, symbols, error)) << error;
     // Symbols the linker defines in every shared object.
     const std::set<std::string> linkerDefined = {"_init", "_fini", "_edata", "_end", "__bss_start"};
-    bool entry = false;
+    const std::set<std::string> functions = {"RilInitVed", "GetFreqDsdaState", "SendK1K2At"};
+    std::set<std::string> found;
     for (const auto &symbol : symbols) {
-        if (symbol.name == "RilInitVed") {
-            entry = true;
-            EXPECT_EQ(symbol.type, static_cast<unsigned>(STT_FUNC));
-            EXPECT_EQ(symbol.binding, static_cast<unsigned>(STB_GLOBAL));
+        if (functions.count(symbol.name) != 0) {
+            found.insert(symbol.name);
+            EXPECT_EQ(symbol.type, static_cast<unsigned>(STT_FUNC)) << symbol.name;
+            EXPECT_EQ(symbol.binding, static_cast<unsigned>(STB_GLOBAL)) << symbol.name;
             continue;
         }
         EXPECT_TRUE(linkerDefined.count(symbol.name) != 0) << "exported: " << symbol.name;
     }
-    EXPECT_TRUE(entry) << "RilInitVed is not exported";
+    EXPECT_EQ(found, functions);
 }

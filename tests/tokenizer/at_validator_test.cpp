@@ -103,6 +103,21 @@ const FieldCase kFieldCases[] = {
     { "112,911", AtField::ECC_NUMBER, 0, false },
     { "11a", AtField::ECC_NUMBER, 0, false },
     { "", AtField::ECC_NUMBER, 0, false },
+    // SIGNED_LIST: signed decimal integers separated by commas
+    { "-109,-23,-110,0,10,0", AtField::SIGNED_LIST, 0, true },
+    { "7", AtField::SIGNED_LIST, 0, true },
+    { "-7", AtField::SIGNED_LIST, 0, true },
+    { "", AtField::SIGNED_LIST, 0, false },
+    { "-", AtField::SIGNED_LIST, 0, false },
+    { "1,", AtField::SIGNED_LIST, 0, false },
+    { ",1", AtField::SIGNED_LIST, 0, false },
+    { "1,,2", AtField::SIGNED_LIST, 0, false },
+    { "1-2", AtField::SIGNED_LIST, 0, false },
+    { "--1", AtField::SIGNED_LIST, 0, false },
+    { "-109,\"-23", AtField::SIGNED_LIST, 0, false },
+    { "-109\r,0", AtField::SIGNED_LIST, 0, false },
+    { "-109,a", AtField::SIGNED_LIST, 0, false },
+    { "+1", AtField::SIGNED_LIST, 0, false },
     // a kind nobody defined
     { "1", static_cast<AtField>(99), 0, false },
 };
@@ -119,7 +134,7 @@ TEST(AtFieldValidator, EveryControlCharacterIsRefusedByEveryKind)
 {
     const AtField kinds[] = { AtField::QUOTED, AtField::DIGITS, AtField::HEX, AtField::DIAL,
                               AtField::NUMERIC_LIST, AtField::PLMN, AtField::APN, AtField::DTMF,
-                              AtField::FACILITY, AtField::ECC_NUMBER };
+                              AtField::FACILITY, AtField::ECC_NUMBER, AtField::SIGNED_LIST };
     for (AtField kind : kinds) {
         for (int c = 0; c < 0x20; ++c) {
             std::string value = "4600";
