@@ -18,6 +18,7 @@
 #include "call_control.h"
 #include "call_internal.h"
 #include "call_services.h"
+#include "network_services.h"
 #include "ril_core.h"
 #include "ril_platform.h"
 #include "sim_services.h"
@@ -121,13 +122,6 @@ void FreeFailList(EconfFailCauseList &list)
 } // namespace
 
 extern "C" {
-
-// Least form until the network service keeps the CDMA registration
-// adaption: this build drives no CDMA side.
-int32_t GetCdmaRegistrationAdaption(void)
-{
-    return 0;
-}
 
 void CheckSimStatusAndReportErr(void *token, int32_t errNoSim, int32_t errOther)
 {

@@ -13,6 +13,7 @@
 #include "ril_core.h"
 #include "ril_platform.h"
 #include "ril_queue.h"
+#include "system_config.h"
 #include "vril_types.h"
 #include "vril_unsol_ids.h"
 
@@ -170,10 +171,8 @@ void SetIsSrvccCompletedFlag(uint8_t flag)
 void SetSysCfgBack(void *param)
 {
     (void)param;
-    char command[96] = {};
-    (void)snprintf(command, sizeof(command), "AT^SYSCFGEX=\"03\",40000000,1,%d,40000000,0,0",
-        GetServiceDomainFlag());
-    (void)SendAtCommand(command, nullptr);
+    std::string command = FormatSysCfgEx({ .order = "03", .srvDomain = GetServiceDomainFlag() });
+    (void)SendAtCommand(command.c_str(), nullptr);
 }
 
 void UnsolicitedCallState(const char *line, const char *second)

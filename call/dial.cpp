@@ -16,6 +16,7 @@
 #include "ril_core.h"
 #include "ril_platform.h"
 #include "sim_services.h"
+#include "system_config.h"
 #include "vril_types.h"
 #include "vril_unsol_ids.h"
 
@@ -135,9 +136,9 @@ bool OpenCsIfDialEmergency(const char *address, bool checkEmergencyNumber)
     ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] m%d open cs domain for the emergency call", func, modemId);
     SetIsNeedSysCfgFlag(1);
     if (IsDovetelLguPlus()) {
-        SendIgnoringAnswer("AT^SYSCFGEX=\"0302\",40000000,1,2,40000000,0,0");
+        SendIgnoringAnswer(FormatSysCfgEx({ .order = "0302" }).c_str());
     } else {
-        SendIgnoringAnswer("AT^SYSCFGEX=\"00\",40000000,1,2,40000000,0,0");
+        SendIgnoringAnswer(FormatSysCfgEx({ .order = "00" }).c_str());
     }
     return true;
 }
@@ -278,41 +279,27 @@ extern "C" {
 bool IsLteOnlyMode(int32_t *serviceDomain)
 {
     int32_t modemId = GetOstrelModemId();
-    AtResponse *resp = nullptr;
-    int32_t ret = SendSingleLineAtCommand("AT^SYSCFGEX?", "^SYSCFGEX:", &resp);
-    AtResponsePtr guard(resp);
-    if (ret != 0 || resp == nullptr || resp->success == 0 || resp->intermediates == nullptr) {
+    AtResponsePtr answer;
+    SysCfgExAnswer parsed;
+    int32_t ret = QuerySysCfgEx(answer, parsed);
+    if (ret != 0) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d, cmd return errno: %d", __func__, modemId, ret);
         return false;
     }
-    char *cur = resp->intermediates->line;
-    char *acqorder = nullptr;
-    char *guBand = nullptr;
-    char *roam = nullptr;
-    char *lteBand = nullptr;
-    int32_t domain = 0;
-    const char *failure = nullptr;
-    if (AtTokStart(&cur) != 0) {
-        failure = "AtTokStart failed";
-    } else if (AtTokNextStr(&cur, &acqorder) != 0) {
-        failure = "AtTokNextStr acqorder failed";
-    } else if (AtTokNextStr(&cur, &guBand) != 0) {
-        failure = "AtTokNextStr guBand failed";
-    } else if (AtTokNextStr(&cur, &roam) != 0) {
-        failure = "AtTokNextStr roam failed";
-    } else if (AtTokNextInt(&cur, &domain) != 0) {
-        failure = "AtTokNextStr serviceDomain failed";
-    } else if (AtTokNextStr(&cur, &lteBand) != 0) {
-        failure = "AtTokNextStr lteBand failed";
-    }
-    if (failure != nullptr) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d %s", __func__, modemId, failure);
-        return false;
+    // Every field must be there; only the service domain is read as a number.
+    static const char *const kFieldFailures[SYSCFGEX_FIELD_COUNT] = { "AtTokNextStr acqorder failed",
+        "AtTokNextStr guBand failed", "AtTokNextStr roam failed", "AtTokNextStr serviceDomain failed",
+        "AtTokNextStr lteBand failed" };
+    for (int32_t field = SYSCFGEX_ORDER; field < SYSCFGEX_FIELD_COUNT; field++) {
+        if (!parsed.Has(field) || (field == SYSCFGEX_SRV_DOMAIN && !parsed.hasValue[field])) {
+            ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d %s", __func__, modemId, kFieldFailures[field]);
+            return false;
+        }
     }
     if (serviceDomain != nullptr) {
-        *serviceDomain = domain;
+        *serviceDomain = parsed.info.srvDomain;
     }
-    return strcmp(acqorder, LTE_ONLY_ACQORDER) == 0;
+    return strcmp(parsed.Order(), LTE_ONLY_ACQORDER) == 0;
 }
 
 void RequestDial(const void *data, size_t dataLen, void *token)
@@ -410,9 +397,9 @@ void RequestImsDial(const void *data, size_t dataLen, void *token)
         opened = true;
         SetIsNeedSysCfgFlag(1);
         if (strncmp(GetImsi(), KOREA_TEST_IMSI_PREFIX, strlen(KOREA_TEST_IMSI_PREFIX)) == 0) {
-            SendIgnoringAnswer("AT^SYSCFGEX=\"02\",40000000,1,2,40000000,0,0");
+            SendIgnoringAnswer(FormatSysCfgEx({ .order = "02" }).c_str());
         } else {
-            SendIgnoringAnswer("AT^SYSCFGEX=\"0302\",40000000,1,2,40000000,0,0");
+            SendIgnoringAnswer(FormatSysCfgEx({ .order = "0302" }).c_str());
         }
     }
     ReportImsDialZqd(callType, dialDomain, IMS_DIAL_SENDING);

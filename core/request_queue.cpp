@@ -19,6 +19,7 @@
 #include "ril_platform.h"
 #include "ril_queue.h"
 #include "sim_services.h"
+#include "system_config.h"
 #include "vril_request_ids.h"
 
 namespace {
@@ -168,13 +169,6 @@ void ProcessTtsRequest(int32_t, void *, size_t, void *token)
     CompleteRequest(token, VRIL_E_REQUEST_NOT_SUPPORTED, nullptr, 0);
 }
 
-const char *DataAllowedParameter(int32_t modemId)
-{
-    static const char *const keys[MODEM_MAX] = {
-        "persist.ril.m0_ps_allow", "persist.ril.m1_ps_allow", "persist.odm.ril.m2_ps_allow" };
-    return keys[modemId];
-}
-
 bool IsScreenOffFilter(int32_t filter)
 {
     return filter == 0 || filter == 6 || filter == 30 || filter == 32;
@@ -252,7 +246,7 @@ void AdmitRequest(int32_t requestId, const void *data, size_t dataLen, void *tok
         }
         if (dsds) {
             char value[2] = { static_cast<char>('0' + static_cast<const uint8_t *>(data)[0]), '\0' };
-            property_set(DataAllowedParameter(modemId), value);
+            property_set(GetPsAllowKeyWithModemId(modemId), value);
         }
         if (CurrentStateWithModemId(modemId) == VRIL_RADIO_STATE_UNAVAILABLE) {
             ADP_LogPrint(ADP_LOG_ERROR, TAG_CHAN, "[%s] m%d VRIL_REQUEST_ALLOW_DATA failed, VRIL_RADIO_STATE_UNAVAILABLE",

@@ -20,6 +20,7 @@
 #include "network_services.h"
 #include "signal_strength.h"
 #include "sms_services.h"
+#include "system_config.h"
 #include "vril_request_ids.h"
 #include "vril_unsol_ids.h"
 
@@ -103,7 +104,7 @@ constexpr RequestRoute g_requestRoutes[] = {
     { VRIL_REQUEST_STK_SEND_ENVELOPE_COMMAND, 0, 4, nullptr },
     { VRIL_REQUEST_STK_SEND_TERMINAL_RESPONSE, 0, 4, nullptr },
     { VRIL_REQUEST_STK_HANDLE_CALL_SETUP_REQUESTED_FROM_SIM, 0, 4, nullptr },
-    { VRIL_REQUEST_GET_PREFERRED_NETWORK_TYPE, 0, 0, nullptr },  // RequestGetPreferredNetworkType
+    { VRIL_REQUEST_GET_PREFERRED_NETWORK_TYPE, 0, 0, RequestGetPreferredNetworkType },
     { VRIL_REQUEST_SET_LOCATION_UPDATES, 0, 1, nullptr },
     { VRIL_REQUEST_SET_TTY_MODE, 0, 1, nullptr },
     { VRIL_REQUEST_QUERY_TTY_MODE, 0, 0, nullptr },
@@ -135,7 +136,7 @@ constexpr RequestRoute g_requestRoutes[] = {
     { VRIL_REQUEST_START_KEEPALIVE, 0, 0, nullptr },
     { VRIL_REQUEST_STOP_KEEPALIVE, 0, 0, nullptr },
     { VRIL_REQUEST_CDMA_SEND_SMS_ALT, 0, 5, nullptr },  // RequestCdmaSendSms
-    { VRIL_REQUEST_GET_PREFERRED_NETWORK_TYPE_ALT, 0, 0, nullptr },  // RequestGetPreferredNetworkType
+    { VRIL_REQUEST_GET_PREFERRED_NETWORK_TYPE_ALT, 0, 0, RequestGetPreferredNetworkType },
     { VRIL_REQUEST_RESET_ALL_CONNECTIONS_ALT, 0, 5, nullptr },  // RequestResetAllConnections
     { VRIL_REQUEST_IMS_REGISTRATION_STATE_EXT, 0, 0, nullptr },  // RequestGetImsState
     { VRIL_REQUEST_EXT_SET_POWER_GRADE, 0, 1, nullptr },
@@ -154,7 +155,7 @@ constexpr RequestRoute g_requestRoutes[] = {
     { VRIL_REQUEST_EXT_CGSMS_MESSAGE, 0, 5, RequestSetServiceForMoSms },
     { VRIL_REQUEST_RESET_ALL_CONNECTIONS, 0, 5, nullptr },  // RequestResetAllConnections
     { VRIL_REQUEST_RRC_CONTROL, 0, 1, nullptr },
-    { VRIL_REQUEST_EXT_SET_NETWORK_RAT_AND_SRVDOMAIN_CFG, 0, 1, nullptr },
+    { VRIL_REQUEST_EXT_SET_NETWORK_RAT_AND_SRVDOMAIN_CFG, 0, 1, RequestSetNetworkRatAndSrvdomainCfg },
     { VRIL_REQUEST_EXT_GET_SIM_ATR, 0, 0, RequestGetSimAtr },
     { VRIL_REQUEST_EXT_SET_ANT_SWITCH, 0, 1, nullptr },
     { VRIL_REQUEST_EXT_GET_ANT_SWITCH, 0, 0, nullptr },
@@ -255,11 +256,11 @@ constexpr RequestRoute g_requestRoutes[] = {
     { VRIL_REQUEST_OEM_HOOK_RAW, 1, 2, RequestOemHookRaw },
     { VRIL_REQUEST_OEM_HOOK_STRINGS, 1, 1, RequestOemHookStrings },
     { VRIL_REQUEST_EXPLICIT_CALL_TRANSFER, 1, 2, RequestExplicitCallTransfer },
-    { VRIL_REQUEST_SET_PREFERRED_NETWORK_TYPE, 1, 1, nullptr },  // RequestSetPreferredNetworkType
+    { VRIL_REQUEST_SET_PREFERRED_NETWORK_TYPE, 1, 1, RequestSetPreferredNetworkType },
     { VRIL_REQUEST_CDMA_FLASH, 1, 2, nullptr },
     { VRIL_REQUEST_CDMA_BURST_DTMF, 1, 2, nullptr },
     { VRIL_REQUEST_SET_UICC_SUBSCRIPTION, 1, 1, nullptr },
-    { VRIL_REQUEST_SET_PREFERRED_NETWORK_TYPE_ALT, 1, 1, nullptr },  // RequestSetPreferredNetworkType
+    { VRIL_REQUEST_SET_PREFERRED_NETWORK_TYPE_ALT, 1, 1, RequestSetPreferredNetworkType },
     { VRIL_REQUEST_EXT_QUERY_CARD_TYPE, 1, 0, RequestQueryCardType },
     { VRIL_REQUEST_EXT_SET_EMERGENCY_NUMBER, 1, 1, nullptr },
     { VRIL_REQUEST_GET_DATA_PROFILE, 1, 5, nullptr },
@@ -325,13 +326,13 @@ constexpr RequestRoute g_requestRoutes[] = {
     { VRIL_REQUEST_EXT_IMS_DIAL_ALT, 1, 2, RequestImsDial },
     { VRIL_REQUEST_EXT_IMS_GET_CURRENT_CALLS_ALT2, 1, 2, RequestGetCurrentImsCalls },
     { VRIL_REQUEST_EXT_SET_VOLTE_ENCRYPT_CALL_SWITCH, 1, 2, nullptr },
-    { VRIL_REQUEST_EXT_SET_LTE_STATE_TYPE, 1, 1, nullptr },
+    { VRIL_REQUEST_EXT_SET_LTE_STATE_TYPE, 1, 1, RequestSetLteStateType },
     { VRIL_REQUEST_EXT_EMERGENCY_DIAL, 1, 2, RequestEmergencyDial },
     { VRIL_REQUEST_ZV_SET_NR_OPTION_MODE, 1, 1, nullptr },
     { VRIL_REQUEST_ZV_GET_NR_OPTION_MODE, 1, 1, nullptr },
     { VRIL_REQUEST_ZV_SEND_MUTI_CHIP_SESSION_CONFIG, 1, 1, nullptr },
     { VRIL_REQUEST_ZV_SEND_VSIM_DATA_TO_MODEM, 1, 1, nullptr },
-    { VRIL_REQUEST_EXT_SET_NR_SA_STATE, 1, 1, nullptr },
+    { VRIL_REQUEST_EXT_SET_NR_SA_STATE, 1, 1, RequestSetPreferredNetworkType },
     { VRIL_REQUEST_EXT_SET_RADIO_CFUN_STATE, 1, 1, RequestSetRadioCfunState },
     { VRIL_REQUEST_EXT_GET_CFUN_STATE, 1, 1, RequestGetCfunState },
     { VRIL_REQUEST_SET_SATELLITE_STATUS, 1, 1, nullptr },

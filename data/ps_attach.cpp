@@ -12,6 +12,7 @@
 #include "data_call_internal.h"
 #include "data_services.h"
 #include "modem_control.h"
+#include "network_services.h"
 #include "ril_core.h"
 #include "ril_platform.h"
 

@@ -95,12 +95,6 @@ void RequestLastCsFailCause(const void *data, size_t dataLen, void *token);
 void RequestLastImsCallFailCause(const void *data, size_t dataLen, void *token);
 void RequestImsGetEnhanceConferenceLastFailCause(const void *data, size_t dataLen, void *token);
 
-/*
- * Least form kept here until the network service owns it: the CDMA
- * registration adaption flag (0: this build drives no CDMA side).
- */
-int32_t GetCdmaRegistrationAdaption(void);
-
 /* The emergency-number test of the dials (the emergency-number list keeps it). */
 bool IsOstrelEmergencyNumber(const char *number);
 

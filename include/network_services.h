@@ -69,7 +69,10 @@ void RestoreRoamingBand(void);
 
 /* Steps of the modem initialisation and of the screen configuration. */
 void ModemRecoverLteReleaseVersion(void);
+/* Sets the calling modem's CDMA adaption flags from its acquisition order (without all-mode support). */
 void UpdateModemXadaptionStatus(void);
+/* The calling modem's CDMA registration adaption flag (0 or 1). */
+int32_t GetCdmaRegistrationAdaption(void);
 bool IsRoamingNetworkModeEnable(void);
 void InitRoamingNetworkModeInfo(void);
 bool IsSupportLaaEnable(void);

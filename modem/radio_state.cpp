@@ -1,8 +1,6 @@
 // The radio state of each modem with the work a change to radio on or to SIM
 // ready starts, the gate over the host's modem-state record, the modem-switch
 // sub-states and the DSDS decision with its CS-only configuration.
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <array>
 #include <atomic>
@@ -10,7 +8,6 @@
 #include <string>
 
 #include "at_channel.h"
-#include "at_tok.h"
 #include "at_validator.h"
 #include "cloud_services.h"
 #include "data_services.h"
@@ -21,6 +18,7 @@
 #include "ril_platform.h"
 #include "ril_queue.h"
 #include "sim_services.h"
+#include "system_config.h"
 #include "vril_unsol_ids.h"
 
 namespace {
@@ -37,28 +35,11 @@ bool PropertyEquals(const char *key, const char *defaultValue, const char *expec
     return strcmp(value, expected) == 0;
 }
 
-// The data allowance of each modem and its default: only modem 0 may carry data unless told otherwise.
-struct PsAllowRow {
-    const char *key;
-    const char *defaultValue;
-};
-constexpr PsAllowRow kPsAllowRows[MODEM_MAX] = {
-    { "persist.ril.m0_ps_allow", "1" },
-    { "persist.ril.m1_ps_allow", "0" },
-    { "persist.odm.ril.m2_ps_allow", "0" },
-};
-
-constexpr size_t ACQ_ORDER_MAX_LEN = 15; // the modem's acquisition order field holds 16 bytes
-
-// The fixed commands of the CS-only configuration.
-constexpr const char *SYSCFGEX_LTE_MODEM1_CS_ONLY = "AT^SYSCFGEX=\"030201\",40000000,1,2,40000000,0,0";
-constexpr const char *SYSCFGEX_GU_CS_ONLY = "AT^SYSCFGEX=\"0201\",40000000,1,0,40000000,0,0";
+constexpr size_t ACQ_ORDER_MAX_LEN = SYSCFG_ACQORDER_SIZE - 1;
 
 std::string SysCfgExWithOrder(const char *order, int32_t srvDomain)
 {
-    char command[128] = {0};
-    (void)snprintf(command, sizeof(command), "AT^SYSCFGEX=\"%s\",40000000,1,%d,40000000,0,0", order, srvDomain);
-    return command;
+    return FormatSysCfgEx({ .order = order, .srvDomain = srvDomain });
 }
 
 // The command that keeps the acquisition order and drops the PS domain.
@@ -70,12 +51,12 @@ std::string ChooseCsOnlyCommand(int32_t modemId, const char *order, bool lteOnMo
     bool orderB = strstr(order, "04") != nullptr && !GetVexaAllModeSupport();
     if (modemId == 1 && lteOnModem1) {
         if (orderA) {
-            return SYSCFGEX_LTE_MODEM1_CS_ONLY;
+            return SysCfgExWithOrder("030201", 2);
         }
         return orderB ? SysCfgExWithOrder("04", 4) : SysCfgExWithOrder(order, 2);
     }
     if (orderA || strcmp(order, "08030201") == 0) {
-        return SYSCFGEX_GU_CS_ONLY;
+        return SysCfgExWithOrder("0201", 0);
     }
     return orderB ? SysCfgExWithOrder("04", 4) : SysCfgExWithOrder(order, 0);
 }
@@ -154,10 +135,7 @@ void OnRadioPowerOn(void *)
     if (GetVexaAllModeSupport() || !IsModemInDsds()) {
         return;
     }
-    const PsAllowRow &row = kPsAllowRows[modemId];
-    char value[PROPERTY_VALUE_MAX] = {0};
-    property_get(row.key, value, row.defaultValue);
-    int32_t psAllow = atoi(value);
+    int32_t psAllow = GetPsAllowWithModemId(modemId);
     ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] m%d ps_allow: %d", "InitModemDsdsCfg", modemId, psAllow);
     if (psAllow != 1) {
         ConfigModemDsds();
@@ -206,24 +184,18 @@ void ConfigModemDsds(void)
     bool lteOnModem1 = PropertyEquals("persist.odm.ril.support_lte_modem1", "false", "true");
     ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] m%d this is not data sub, set cs only", __func__, modemId);
 
-    AtResponse *answer = nullptr;
-    int32_t ret = SendSingleLineAtCommand("AT^SYSCFGEX?", "^SYSCFGEX:", &answer);
-    AtResponsePtr guard(answer);
-    if (ret != 0 || answer == nullptr || answer->success == 0 || answer->intermediates == nullptr) {
+    AtResponsePtr answer;
+    SysCfgExAnswer parsed;
+    int32_t ret = QuerySysCfgEx(answer, parsed);
+    if (ret != 0) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d cmd return errno: %d", __func__, modemId, ret);
         return;
     }
-    // ^SYSCFGEX: "<acqorder>",<band>,<roam>,<srvdomain>,<lteband>
-    char *cursor = answer->intermediates->line;
-    if (AtTokStart(&cursor) != 0) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "AtTokStart(&p_line) error");
-        return;
-    }
-    char *order = nullptr;
-    if (AtTokNextStr(&cursor, &order) != 0) {
+    if (!parsed.Has(SYSCFGEX_ORDER)) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "get acqorder error");
         return;
     }
+    const char *order = parsed.Order();
     // The order (pairs of digits) is written back into the command: an
     // empty or foreign one would configure the modem with garbage.
     if (!IsValidAtField(order, AtField::DIGITS, ACQ_ORDER_MAX_LEN)) {

@@ -3,6 +3,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "at_channel.h"
 #include "at_tok.h"
@@ -10,39 +11,26 @@
 #include "network_services.h"
 #include "ril_core.h"
 #include "ril_platform.h"
+#include "system_config.h"
 
 namespace {
 
 constexpr uint64_t ALL_LTE_BANDS = UINT64_MAX;
 
-// ^SYSCFGEX: "<acqorder>",<gu band>,<roam>,<srvdomain>,<lte band>   bands hexadecimal
-int32_t ParseSysCfgExLteBand(char *line, uint64_t &lteBand)
-{
-    char *cursor = line;
-    char *order = nullptr;
-    uint64_t guBand = 0;
-    int32_t roam = 0;
-    int32_t srvDomain = 0;
-    if (AtTokStart(&cursor) != 0 || AtTokNextStr(&cursor, &order) != 0 || AtTokNextLongLong(&cursor, &guBand) != 0 ||
-        AtTokNextInt(&cursor, &roam) != 0 || AtTokNextInt(&cursor, &srvDomain) != 0 ||
-        AtTokNextLongLong(&cursor, &lteBand) != 0) {
-        return -1;
-    }
-    return 0;
-}
-
 // The current LTE band mask; all bands when it cannot be read.
 uint64_t CurrentLteBand()
 {
-    AtResponse *answer = nullptr;
-    int32_t ret = SendSingleLineAtCommand("AT^SYSCFGEX?", "^SYSCFGEX:", &answer);
-    AtResponsePtr guard(answer);
-    uint64_t lteBand = 0;
-    if (ret != 0 || answer == nullptr || answer->success == 0 || answer->intermediates == nullptr ||
-        ParseSysCfgExLteBand(answer->intermediates->line, lteBand) != 0) {
+    AtResponsePtr answer;
+    SysCfgExAnswer parsed;
+    if (QuerySysCfgEx(answer, parsed) != 0) {
         return ALL_LTE_BANDS;
     }
-    return lteBand;
+    for (int32_t field = SYSCFGEX_GU_BAND; field <= SYSCFGEX_LTE_BAND; field++) {
+        if (!parsed.hasValue[field]) {
+            return ALL_LTE_BANDS;
+        }
+    }
+    return static_cast<uint64_t>(parsed.info.lteBand);
 }
 
 void ReduceLteBand()
@@ -64,14 +52,16 @@ void ReduceLteBand()
     ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "LTE band current is %" PRIx64, current);
     ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "LTE band to remove is %" PRIx64, toRemove);
     ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "LTE band to set is %" PRIx64, toSet);
-    char command[96] = {0};
-    (void)snprintf(command, sizeof(command), "AT^SYSCFGEX=\"99\",40000000,1,1,%" PRIx64 ",0,0", toSet);
-    (void)SendAtCommand(command, nullptr);
+    std::string lteBand = SysCfgExMaskText(toSet, true);
+    std::string command = FormatSysCfgEx({ .order = "99", .srvDomain = 1, .lteBand = lteBand.c_str() });
+    (void)SendAtCommand(command.c_str(), nullptr);
 }
 
 void RecoverLteBand()
 {
-    if (SendAtCommandExpectOk(nullptr, "AT^SYSCFGEX=\"99\",3FFFFFFF,2,4,7FFFFFFFFFFFFFFF,0,0") == 0) {
+    std::string command = FormatSysCfgEx(
+        { .order = "99", .guBand = "3FFFFFFF", .roam = 2, .srvDomain = 4, .lteBand = "7FFFFFFFFFFFFFFF" });
+    if (SendAtCommandExpectOk(nullptr, command.c_str()) == 0) {
         ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] m%d Recover lte band success!", __func__, GetOstrelModemId());
     }
 }

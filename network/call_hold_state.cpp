@@ -1,6 +1,6 @@
 // What the network service keeps for the call code while a call is up: the
-// system-configuration command it held back until the call ends, and the
-// CDMA active-call flag.
+// system-configuration command the modem refused during the call, replayed
+// when the call ends.
 #include <array>
 #include <mutex>
 #include <string>
@@ -29,12 +29,6 @@ thread_local std::string t_lastSyscfgexCopy;
 } // namespace
 
 extern "C" {
-
-// This build drives no CDMA side: the flag stays clear.
-uint8_t IsCdmaActiveCall(void)
-{
-    return 0;
-}
 
 void RecordSyscfgexCommand(const char *command)
 {

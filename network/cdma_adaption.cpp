@@ -1,22 +1,41 @@
 // The CDMA registration adaption of each modem: when a CDMA side works beside
 // the 3GPP modem, the registration replies carry the CDMA location and take
 // the CDMA radio technology, and a registered state without a usable CDMA
-// card becomes emergency-only.
+// card becomes emergency-only. The adaption flag and its twin, the CDMA
+// active-call flag, follow the modem's acquisition order; they are written
+// by command threads and read by any thread, each byte on its own.
 #include <array>
+#include <atomic>
 #include <cstdio>
-#include <cstdlib>
 
 #include "at_channel.h"
 #include "at_tok.h"
-#include "call_control.h"
+#include "call_services.h"
 #include "card_status.h"
 #include "modem_control.h"
 #include "network_services.h"
 #include "registration_internal.h"
 #include "ril_core.h"
 #include "ril_platform.h"
+#include "system_config.h"
+#include "system_config_internal.h"
 
 namespace {
+
+std::array<std::atomic<uint8_t>, MODEM_MAX> g_cdmaRegAdaption {};
+std::array<std::atomic<uint8_t>, MODEM_MAX> g_cdmaActiveCall {};
+
+// Preferred network types that include CDMA 1x or EVDO.
+bool IsCdmaCapableRat(int32_t rilRat)
+{
+    return rilRat == 4 || rilRat == 5 || rilRat == 6 || rilRat == 8 || rilRat == 64;
+}
+
+void SetCdmaFlags(int32_t modemId, uint8_t value)
+{
+    g_cdmaRegAdaption[modemId].store(value, std::memory_order_relaxed);
+    g_cdmaActiveCall[modemId].store(value, std::memory_order_relaxed);
+}
 
 std::array<CdmaLocInfo, MODEM_MAX> g_cdmaLocInfo {};
 
@@ -30,10 +49,6 @@ bool IsHdrOnlySysMode(int32_t sysMode)
 {
     return sysMode == 6 || sysMode == 7 || sysMode == 10 || sysMode == 11;
 }
-
-const char *const kPsAllowKeys[MODEM_MAX] = {
-    "persist.ril.m0_ps_allow", "persist.ril.m1_ps_allow", "persist.odm.ril.m2_ps_allow" };
-const char *const kPsAllowDefaults[MODEM_MAX] = { "1", "0", "0" };
 
 // ^CLOCINFO: <ratMode>,<prev>,<mcc>,<mnc>,<sid>,<nid>,<baseId>,<latitude>,<longitude>
 bool ParseClocinfoLine(char *line, CdmaLocInfo &out)
@@ -83,10 +98,50 @@ int32_t EmergencyOnlyWhenNoUsableCard(int32_t regState, bool adaption)
 
 extern "C" {
 
-// This build drives no CDMA side, so the adaption flags stay clear.
+int32_t GetCdmaRegistrationAdaption(void)
+{
+    return g_cdmaRegAdaption[GetOstrelModemId()].load(std::memory_order_relaxed);
+}
+
+uint8_t IsCdmaActiveCall(void)
+{
+    return g_cdmaActiveCall[GetOstrelModemId()].load(std::memory_order_relaxed);
+}
+
+// A modem with all-mode support adapts by its RAT combination reports instead.
 void UpdateModemXadaptionStatus(void)
 {
-    ADP_LogPrint(ADP_LOG_DEBUG, TAG_RIL, "[%s] m%d not served in this build", __func__, GetOstrelModemId());
+    int32_t modemId = GetOstrelModemId();
+    if (GetVexaAllModeSupport()) {
+        ADP_LogPrint(ADP_LOG_DEBUG, TAG_RIL, "[%s] m%d all mode supported", __func__, modemId);
+        return;
+    }
+    AtResponsePtr answer;
+    SysCfgExAnswer parsed;
+    int32_t ret = QuerySysCfgEx(answer, parsed);
+    if (ret != 0 || !parsed.Has(SYSCFGEX_ORDER)) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d cmd return errno: %d", __func__, modemId, ret);
+        return;
+    }
+    int32_t key = 0;
+    const AcqorderRatMapRow *map = GetAcqorderToRatMapAddr();
+    const AcqorderRatMapRow *row = nullptr;
+    if (PlainMapKey(parsed.Order(), key)) {
+        for (int32_t i = 0; i < GetAcqorderToRatMapSize(); i++) {
+            if (map[i].key == key) {
+                row = &map[i];
+                break;
+            }
+        }
+    }
+    if (row == nullptr) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d end error", __func__, modemId);
+        return;
+    }
+    SetCdmaFlags(modemId, IsCdmaCapableRat(row->rilRat) ? 1 : 0);
+    // A changed flag would renew the emergency numbers by the card state;
+    // this build keeps no emergency-number list, so the card state reads as
+    // not yet reported and nothing is queued.
 }
 
 CdmaLocInfo *GetCdmaLocInfo(void)
@@ -145,9 +200,7 @@ void UpdateDataRegistrationForCdma(DataRegState *d, int32_t sysMode)
         // On CDMA 1x the data state follows the CS side, unless this modem carries no data in DSDS.
         if (sysMode == 2) {
             int32_t modemId = GetOstrelModemId();
-            char value[PROPERTY_VALUE_MAX] = {0};
-            property_get(kPsAllowKeys[modemId], value, kPsAllowDefaults[modemId]);
-            int32_t psAllow = static_cast<int32_t>(strtol(value, nullptr, 10));
+            int32_t psAllow = GetPsAllowWithModemId(modemId);
             bool keep = IsModemInDsds() && psAllow != 1 &&
                 !PropertyIsTrue("persist.odm.ril.support_lte_modem1", "false");
             if (!keep) {

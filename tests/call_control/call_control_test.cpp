@@ -1023,7 +1023,7 @@ TEST(FailCause, CsCausesAreConverted)
     const Case cases[] = {
         { "^CCSERR: 16", VRIL_E_SUCCESS, 16 },
         { "^CCSERR: 2568", VRIL_E_SUCCESS, 241 },
-        { "^CCSERR: 36883", VRIL_E_SUCCESS, 36883 }, // no CDMA adaption in this build
+        { "^CCSERR: 36883", VRIL_E_SUCCESS, 36883 }, // no CDMA adaption with all-mode support
         { "^CCSERR: 17,\"User busy\"", VRIL_E_SUCCESS, 17 },
         { "^CCSERR: x", VRIL_E_GENERIC_FAILURE, 0 },
         { "^CCSERR:", VRIL_E_GENERIC_FAILURE, 0 },
@@ -1042,7 +1042,7 @@ TEST(FailCause, CsCausesAreConverted)
     EXPECT_EQ(bench.Send(VRIL_REQUEST_IMS_LAST_CALL_FAIL_CAUSE, nullptr, 0).error, VRIL_E_GENERIC_FAILURE);
     bench.modem.AnswerOnce("AT^CCSERR?", { "OK" });
     EXPECT_EQ(bench.Send(VRIL_REQUEST_IMS_LAST_CALL_FAIL_CAUSE, nullptr, 0).error, VRIL_E_GENERIC_FAILURE);
-    EXPECT_EQ(ConvertCallFailCause(36889), 36889);
+    OnModemThread(0, [] { EXPECT_EQ(ConvertCallFailCause(36889), 36889); });
 }
 
 TEST(FailCause, ImsCauseCarriesItsText)
