@@ -13,6 +13,7 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -258,9 +259,14 @@ struct AtStatEntry {
     int32_t count;
 };
 
-std::mutex g_atStatMutex;
+using at_engine::g_atStatMutex;
 int32_t g_atCount = 0;                          // under g_atStatMutex
 std::array<AtStatEntry, STAT_RING> g_atStatRing {}; // under g_atStatMutex
+
+// The words of a statistics fault record after its kind. It is built under
+// the statistics mutex and the command mutex and reported once the sender
+// has let go of both: the host's report callback may reach either again.
+using AtStatRecord = std::array<int32_t, 1 + 2 * STAT_REPORTED>;
 
 // The command's name: without "AT" and the character after it, up to its
 // parameters or query mark.
@@ -283,7 +289,7 @@ int32_t AtCommandValue(const std::string &name)
     return value;
 }
 
-void ReportAtStatisticsLocked(int32_t now)
+AtStatRecord BuildAtStatisticsRecordLocked(int32_t now)
 {
     SetOffScreenFirstTime(now + STAT_QUIET_AFTER_REPORT);
     ADP_LogPrint(ADP_LOG_WARN, TAG_CHAN, "[%s] Trigger ZQD exception reporting", __func__);
@@ -307,7 +313,7 @@ void ReportAtStatisticsLocked(int32_t now)
         return a.count != b.count ? a.count > b.count : a.index > b.index;
     });
     // The mark 20, then value and count of the three commands seen most.
-    std::array<int32_t, 1 + 2 * STAT_REPORTED> words { STAT_RECORD_MARK };
+    AtStatRecord words { STAT_RECORD_MARK };
     for (size_t i = 0; i < STAT_REPORTED && i < byValue.size(); i++) {
         const AtStatEntry &top = byValue[i];
         ADP_LogPrint(ADP_LOG_WARN, TAG_CHAN, "[%s] AT exception, %d, %d, %d, %d", __func__, top.value, top.time,
@@ -315,28 +321,29 @@ void ReportAtStatisticsLocked(int32_t now)
         words[1 + 2 * i] = top.value;
         words[2 + 2 * i] = top.count;
     }
-    ReportZqdRecord(ZQD_AT_STATISTICS, words);
     g_atCount = 0;
     g_atStatRing.fill(AtStatEntry {});
+    return words;
 }
 
 // Ten commands within ten minutes, long after the screen went off, mean
-// something keeps the modem awake: report the commands seen most.
-void AtCommandStatistics(const char *command)
+// something keeps the modem awake: the record of the commands seen most,
+// for the caller to report.
+std::optional<AtStatRecord> AtCommandStatistics(const char *command)
 {
     if (!GetStatisticsAtCmdFeature() || GetOstrelModemId() != 0) {
-        return;
+        return std::nullopt;
     }
     size_t len = strlen(command);
     if (len > STAT_MAX_COMMAND || GetScreenState() != 0) {
-        return;
+        return std::nullopt;
     }
     int32_t now = static_cast<int32_t>(time(nullptr));
     int32_t off = GetOffScreenFirstTime();
     std::lock_guard<std::mutex> guard(g_atStatMutex);
     if (off == 0 || now - off <= STAT_SCREEN_OFF_GRACE) {
         g_atCount = 0;
-        return;
+        return std::nullopt;
     }
     std::string name = AtCommandName(command, len);
     int32_t value = AtCommandValue(name);
@@ -350,7 +357,15 @@ void AtCommandStatistics(const char *command)
         shown.c_str(), masked ? "***" : name.c_str(), value);
     const AtStatEntry &oldest = g_atStatRing[static_cast<size_t>((position + 1) % STAT_RING)];
     if (now - oldest.time <= STAT_WINDOW) {
-        ReportAtStatisticsLocked(now);
+        return BuildAtStatisticsRecordLocked(now);
+    }
+    return std::nullopt;
+}
+
+void ReportAtStatistics(const std::optional<AtStatRecord> &record)
+{
+    if (record.has_value()) {
+        ReportZqdRecord(ZQD_AT_STATISTICS, *record);
     }
 }
 
@@ -376,6 +391,7 @@ int32_t SendExpectingLine(const char *command, int32_t type, const char *prefix,
 
 namespace at_engine {
 
+std::mutex g_atStatMutex;
 std::atomic<int32_t> g_commandTimeoutMs { AT_COMMAND_TIMEOUT_MS };
 std::atomic<int32_t> g_writeRetryIntervalMs { WRITE_RETRY_INTERVAL_MS };
 
@@ -441,8 +457,14 @@ void ProcSmsLine(AtContext *ac, char *line)
     free(header);
 }
 
-int32_t AtSendCommandFullNolock(const char *command, int32_t type, const char *prefix, const char *pdu,
-    AtResponse **out)
+} // extern "C"
+
+namespace {
+
+// One command on the calling thread's channel, its command mutex held; a
+// statistics record its writes gave is left in *statistics.
+int32_t SendLocked(const char *command, int32_t type, const char *prefix, const char *pdu, AtResponse **out,
+    std::optional<AtStatRecord> *statistics)
 {
     if (out != nullptr) {
         *out = nullptr;
@@ -458,7 +480,9 @@ int32_t AtSendCommandFullNolock(const char *command, int32_t type, const char *p
     ac->commandType = type;
     for (int32_t attempt = 1;; attempt++) {
         int32_t written = Writeline(ac, command);
-        AtCommandStatistics(command);
+        if (std::optional<AtStatRecord> record = AtCommandStatistics(command)) {
+            *statistics = record;
+        }
         if (written == 0) {
             break;
         }
@@ -510,6 +534,34 @@ int32_t AtSendCommandFullNolock(const char *command, int32_t type, const char *p
     return 0;
 }
 
+// The same taking the channel's command mutex; what the statistics found is
+// reported once the mutex is released.
+int32_t SendUnderCommandMutex(AtContext *ac, const char *command, int32_t type, const char *prefix, const char *pdu,
+    AtResponse **out)
+{
+    std::optional<AtStatRecord> statistics;
+    pthread_mutex_lock(&ac->commandMutex);
+    int32_t ret = SendLocked(command, type, prefix, pdu, out, &statistics);
+    pthread_mutex_unlock(&ac->commandMutex);
+    ReportAtStatistics(statistics);
+    return ret;
+}
+
+} // namespace
+
+extern "C" {
+
+// The caller holds the command mutex, so a statistics record is reported
+// under it (the statistics mutex is released by then).
+int32_t AtSendCommandFullNolock(const char *command, int32_t type, const char *prefix, const char *pdu,
+    AtResponse **out)
+{
+    std::optional<AtStatRecord> statistics;
+    int32_t ret = SendLocked(command, type, prefix, pdu, out, &statistics);
+    ReportAtStatistics(statistics);
+    return ret;
+}
+
 int32_t AtSendCommandFull(const char *command, int32_t type, const char *prefix, const char *pdu,
     AtResponse **out)
 {
@@ -525,15 +577,10 @@ int32_t AtSendCommandFull(const char *command, int32_t type, const char *prefix,
     if (ac == nullptr) {
         return AT_ERROR_GENERIC;
     }
-    int32_t ret;
-    pthread_mutex_lock(&ac->commandMutex);
-    ret = AtSendCommandFullNolock(command, type, prefix, pdu, out);
-    pthread_mutex_unlock(&ac->commandMutex);
+    int32_t ret = SendUnderCommandMutex(ac, command, type, prefix, pdu, out);
     if ((ret == AT_ERROR_TIMEOUT || ret == AT_ERROR_WRITE_FAILED) && ac->timeoutHandler != nullptr) {
         ac->timeoutMs.store(AT_PROBE_TIMEOUT_MS, std::memory_order_relaxed);
-        pthread_mutex_lock(&ac->commandMutex);
-        int32_t probe = AtSendCommandFullNolock("AT", NO_RESULT, nullptr, nullptr, nullptr);
-        pthread_mutex_unlock(&ac->commandMutex);
+        int32_t probe = SendUnderCommandMutex(ac, "AT", NO_RESULT, nullptr, nullptr, nullptr);
         if (probe < 0) {
             ADP_LogPrint(ADP_LOG_ERROR, TAG_CHAN, "[%s] m%d_%d< timeout", __func__, ac->modemId, ac->channel);
             ac->timeoutHandler();

@@ -22,6 +22,9 @@
  *   modem reset closes them all); see ContextLock for its own.
  * - the reader mutex (at_reader.cpp) only announces the reader's progress
  *   to whoever waits for it; nothing else is taken under it.
+ * - the statistics mutex (at_command.cpp) is taken by a sender under its
+ *   command mutex; no other engine lock is taken and nothing is reported
+ *   to the host under it.
  */
 #ifndef OSTREL_AT_ENGINE_INTERNAL_H
 #define OSTREL_AT_ENGINE_INTERNAL_H
@@ -31,6 +34,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "at_channel.h"
@@ -171,6 +175,13 @@ extern std::atomic<int32_t> g_writeRetryIntervalMs;
 
 int32_t CommandTimeoutMs();
 int32_t WriteRetryIntervalMs();
+
+/*
+ * Guards the screen-off statistics of modem 0's commands. Taken by a
+ * sender after its write, with the command mutex held; their fault record
+ * is reported once the sender has released both.
+ */
+extern std::mutex g_atStatMutex;
 
 } // namespace at_engine
 
