@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -29,6 +30,10 @@ namespace {
 constexpr int32_t WRITE_TRIES = 5;
 constexpr size_t PDU_PIECE = 1500;
 constexpr char CTRL_Z = 0x1A;
+// How long the reader may wait for a channel to take a PDU piece: it reads
+// every channel of every modem, and a modem that stops draining its input
+// must not stop them all.
+constexpr int32_t PROMPT_WRITE_LIMIT_MS = 1000;
 constexpr int32_t ZQD_AT_TIMEOUT = 242;
 constexpr size_t ZQD_AT_TIMEOUT_WORDS = 31;
 constexpr int32_t ZQD_AT_STATISTICS = 234;
@@ -56,6 +61,31 @@ bool StartsWithAny(const char *line, const char *const (&prefixes)[N])
 bool IsSmsHeader(const char *line)
 {
     return StartsWithAny(line, g_smsHeaders);
+}
+
+// A time on the monotonic clock, ms from now.
+struct timespec DeadlineAfter(int32_t ms)
+{
+    struct timespec deadline;
+    clock_gettime(CLOCK_MONOTONIC, &deadline);
+    deadline.tv_sec += ms / 1000;
+    deadline.tv_nsec += static_cast<long>(ms % 1000) * 1000000L;
+    if (deadline.tv_nsec >= 1000000000L) {
+        deadline.tv_sec += 1;
+        deadline.tv_nsec -= 1000000000L;
+    }
+    return deadline;
+}
+
+// The deadline of a command that waits without one.
+struct timespec NoDeadline()
+{
+    return { std::numeric_limits<time_t>::max(), 0 };
+}
+
+bool IsEarlier(const struct timespec &a, const struct timespec &b)
+{
+    return a.tv_sec != b.tv_sec ? a.tv_sec < b.tv_sec : a.tv_nsec < b.tv_nsec;
 }
 
 // ---- the reader's side -----------------------------------------------------
@@ -99,25 +129,40 @@ void HandleUnsolicitedLocked(AtContext *ac, const char *line)
     ac->unsolHandler(line, nullptr);
 }
 
+// The pending command of a channel that did not take its PDU piece: it
+// ends as if no final line had come in time, and its sender goes the way of
+// a time-out (fault record, probe, time-out handler).
+void EndStalledCommandLocked(AtContext *ac)
+{
+    ADP_LogPrint(ADP_LOG_ERROR, TAG_CHAN, "[%s] m%d_%d PDU not taken, command times out", __func__, ac->modemId,
+        ac->channel);
+    ac->smsPdu = nullptr;
+    ac->pduTimedOut = 1;
+    ac->responseComplete = 1;
+    pthread_cond_broadcast(&ac->commandCond);
+}
+
 // At a ">" prompt: the rest of the PDU with Ctrl-Z when it is short enough,
-// else its next piece as a line of its own.
+// else its next piece as a line of its own. The write waits for the channel
+// at most a short while, and never past the command's deadline.
 void WritePduAtPromptLocked(AtContext *ac)
 {
     const char *pdu = ac->smsPdu;
     size_t len = strlen(pdu);
+    bool last = len <= PDU_PIECE;
+    ac->smsPdu = last ? nullptr : pdu + PDU_PIECE;
     bool open = ac->fd.load(std::memory_order_relaxed) >= 0 && ac->readerClosed.load(std::memory_order_relaxed) == 0;
-    if (len <= PDU_PIECE) {
-        ac->smsPdu = nullptr;
-        if (open) {
-            at_engine::TracePduPiece(ac);
-            at_engine::WriteChannel(ac, pdu, len, CTRL_Z);
-        }
+    if (!open) {
         return;
     }
-    ac->smsPdu = pdu + PDU_PIECE;
-    if (open) {
-        at_engine::TracePduPiece(ac);
-        at_engine::WriteChannel(ac, pdu, PDU_PIECE, '\r');
+    at_engine::TracePduPiece(ac);
+    struct timespec deadline = DeadlineAfter(PROMPT_WRITE_LIMIT_MS);
+    if (IsEarlier(ac->commandDeadline, deadline)) {
+        deadline = ac->commandDeadline;
+    }
+    if (at_engine::WriteChannel(ac, pdu, last ? len : PDU_PIECE, last ? CTRL_Z : '\r', &deadline) ==
+        AT_ERROR_TIMEOUT) {
+        EndStalledCommandLocked(ac);
     }
 }
 
@@ -168,6 +213,7 @@ void ClearPendingLocked(AtContext *ac)
     ac->smsPdu = nullptr;
     ac->commandType = NO_RESULT;
     ac->responseComplete = 0;
+    ac->pduTimedOut = 0;
 }
 
 AtLine *ReverseLines(AtLine *head)
@@ -182,33 +228,23 @@ AtLine *ReverseLines(AtLine *head)
     return reversed;
 }
 
-struct timespec DeadlineAfter(int32_t ms)
-{
-    struct timespec deadline;
-    clock_gettime(CLOCK_MONOTONIC, &deadline);
-    deadline.tv_sec += ms / 1000;
-    deadline.tv_nsec += static_cast<long>(ms % 1000) * 1000000L;
-    if (deadline.tv_nsec >= 1000000000L) {
-        deadline.tv_sec += 1;
-        deadline.tv_nsec -= 1000000000L;
-    }
-    return deadline;
-}
-
 bool IsAnswerDone(const AtContext *ac)
 {
     return ac->responseComplete != 0 || ac->readerClosed.load(std::memory_order_relaxed) != 0;
 }
 
-// Waits for the final line or the channel's end; false on the deadline.
+// Waits for the final line or the channel's end until the command's
+// deadline (none for a time-out of 0), which the reader sees too; false on
+// the deadline.
 bool WaitForAnswerLocked(AtContext *ac)
 {
     int32_t timeoutMs = ac->timeoutMs.load(std::memory_order_relaxed);
-    struct timespec deadline = DeadlineAfter(timeoutMs);
+    ac->commandDeadline = timeoutMs == 0 ? NoDeadline() : DeadlineAfter(timeoutMs);
     while (!IsAnswerDone(ac)) {
         if (timeoutMs == 0) {
             pthread_cond_wait(&ac->commandCond, &ac->commandMutex);
-        } else if (pthread_cond_timedwait(&ac->commandCond, &ac->commandMutex, &deadline) == ETIMEDOUT) {
+        } else if (pthread_cond_timedwait(&ac->commandCond, &ac->commandMutex, &ac->commandDeadline) ==
+            ETIMEDOUT) {
             return IsAnswerDone(ac);
         }
     }
@@ -512,7 +548,7 @@ int32_t SendLocked(const char *command, int32_t type, const char *prefix, const 
         ClearPendingLocked(ac);
         return 0;
     }
-    if (!WaitForAnswerLocked(ac)) {
+    if (!WaitForAnswerLocked(ac) || ac->pduTimedOut != 0) {
         ReportCommandTimeout(command);
         ClearPendingLocked(ac);
         return AT_ERROR_TIMEOUT;

@@ -15,7 +15,9 @@
  *   while it waits on commandCond; the reader holds it while it reads the
  *   descriptor (ReadLine) and while it classifies a line and runs the
  *   line's handler (ProcessLine); the handler of an SMS header and its PDU
- *   runs without it (ProcSmsLine). Closing a descriptor or marking a channel
+ *   runs without it (ProcSmsLine). At an SMS prompt the reader writes the
+ *   PDU piece under it, waiting for the channel a second at most; a
+ *   channel that does not take the piece ends its command as timed out. Closing a descriptor or marking a channel
  *   closed happens under it, so neither side sees a descriptor number that
  *   was closed and handed to another file. A handler running under one
  *   channel's mutex may take the mutexes of the modem's other channels (a
@@ -30,6 +32,7 @@
 #define OSTREL_AT_ENGINE_INTERNAL_H
 
 #include <pthread.h>
+#include <time.h>
 
 #include <atomic>
 #include <cstddef>
@@ -67,9 +70,13 @@ void TracePduPiece(const AtContext *ac);
 /*
  * Writes len bytes of data and one terminator byte on the channel, whole
  * (partial writes continue, EINTR is retried). The command mutex is held.
- * 0; -3 for a closed channel or EBADF; -1 otherwise.
+ * Without a deadline the write blocks until the channel has taken it all;
+ * with one (on the monotonic clock) it never blocks past it, and a channel
+ * that has not taken everything by then gives -4 (what was taken stays
+ * written). 0; -3 for a closed channel or EBADF; -1 otherwise.
  */
-int32_t WriteChannel(AtContext *ac, const char *data, size_t len, char terminator);
+int32_t WriteChannel(AtContext *ac, const char *data, size_t len, char terminator,
+    const struct timespec *deadline = nullptr);
 
 // ---- line cutting (at_line_reader.cpp) --------------------------------------
 
