@@ -12,7 +12,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -28,6 +30,10 @@ namespace {
 constexpr int32_t WRITE_TRIES = 5;
 constexpr size_t PDU_PIECE = 1500;
 constexpr char CTRL_Z = 0x1A;
+// How long the reader may wait for a channel to take a PDU piece: it reads
+// every channel of every modem, and a modem that stops draining its input
+// must not stop them all.
+constexpr int32_t PROMPT_WRITE_LIMIT_MS = 1000;
 constexpr int32_t ZQD_AT_TIMEOUT = 242;
 constexpr size_t ZQD_AT_TIMEOUT_WORDS = 31;
 constexpr int32_t ZQD_AT_STATISTICS = 234;
@@ -55,6 +61,31 @@ bool StartsWithAny(const char *line, const char *const (&prefixes)[N])
 bool IsSmsHeader(const char *line)
 {
     return StartsWithAny(line, g_smsHeaders);
+}
+
+// A time on the monotonic clock, ms from now.
+struct timespec DeadlineAfter(int32_t ms)
+{
+    struct timespec deadline;
+    clock_gettime(CLOCK_MONOTONIC, &deadline);
+    deadline.tv_sec += ms / 1000;
+    deadline.tv_nsec += static_cast<long>(ms % 1000) * 1000000L;
+    if (deadline.tv_nsec >= 1000000000L) {
+        deadline.tv_sec += 1;
+        deadline.tv_nsec -= 1000000000L;
+    }
+    return deadline;
+}
+
+// The deadline of a command that waits without one.
+struct timespec NoDeadline()
+{
+    return { std::numeric_limits<time_t>::max(), 0 };
+}
+
+bool IsEarlier(const struct timespec &a, const struct timespec &b)
+{
+    return a.tv_sec != b.tv_sec ? a.tv_sec < b.tv_sec : a.tv_nsec < b.tv_nsec;
 }
 
 // ---- the reader's side -----------------------------------------------------
@@ -98,25 +129,40 @@ void HandleUnsolicitedLocked(AtContext *ac, const char *line)
     ac->unsolHandler(line, nullptr);
 }
 
+// The pending command of a channel that did not take its PDU piece: it
+// ends as if no final line had come in time, and its sender goes the way of
+// a time-out (fault record, probe, time-out handler).
+void EndStalledCommandLocked(AtContext *ac)
+{
+    ADP_LogPrint(ADP_LOG_ERROR, TAG_CHAN, "[%s] m%d_%d PDU not taken, command times out", __func__, ac->modemId,
+        ac->channel);
+    ac->smsPdu = nullptr;
+    ac->pduTimedOut = 1;
+    ac->responseComplete = 1;
+    pthread_cond_broadcast(&ac->commandCond);
+}
+
 // At a ">" prompt: the rest of the PDU with Ctrl-Z when it is short enough,
-// else its next piece as a line of its own.
+// else its next piece as a line of its own. The write waits for the channel
+// at most a short while, and never past the command's deadline.
 void WritePduAtPromptLocked(AtContext *ac)
 {
     const char *pdu = ac->smsPdu;
     size_t len = strlen(pdu);
+    bool last = len <= PDU_PIECE;
+    ac->smsPdu = last ? nullptr : pdu + PDU_PIECE;
     bool open = ac->fd.load(std::memory_order_relaxed) >= 0 && ac->readerClosed.load(std::memory_order_relaxed) == 0;
-    if (len <= PDU_PIECE) {
-        ac->smsPdu = nullptr;
-        if (open) {
-            at_engine::TracePduPiece(ac);
-            at_engine::WriteChannel(ac, pdu, len, CTRL_Z);
-        }
+    if (!open) {
         return;
     }
-    ac->smsPdu = pdu + PDU_PIECE;
-    if (open) {
-        at_engine::TracePduPiece(ac);
-        at_engine::WriteChannel(ac, pdu, PDU_PIECE, '\r');
+    at_engine::TracePduPiece(ac);
+    struct timespec deadline = DeadlineAfter(PROMPT_WRITE_LIMIT_MS);
+    if (IsEarlier(ac->commandDeadline, deadline)) {
+        deadline = ac->commandDeadline;
+    }
+    if (at_engine::WriteChannel(ac, pdu, last ? len : PDU_PIECE, last ? CTRL_Z : '\r', &deadline) ==
+        AT_ERROR_TIMEOUT) {
+        EndStalledCommandLocked(ac);
     }
 }
 
@@ -167,6 +213,7 @@ void ClearPendingLocked(AtContext *ac)
     ac->smsPdu = nullptr;
     ac->commandType = NO_RESULT;
     ac->responseComplete = 0;
+    ac->pduTimedOut = 0;
 }
 
 AtLine *ReverseLines(AtLine *head)
@@ -181,33 +228,23 @@ AtLine *ReverseLines(AtLine *head)
     return reversed;
 }
 
-struct timespec DeadlineAfter(int32_t ms)
-{
-    struct timespec deadline;
-    clock_gettime(CLOCK_MONOTONIC, &deadline);
-    deadline.tv_sec += ms / 1000;
-    deadline.tv_nsec += static_cast<long>(ms % 1000) * 1000000L;
-    if (deadline.tv_nsec >= 1000000000L) {
-        deadline.tv_sec += 1;
-        deadline.tv_nsec -= 1000000000L;
-    }
-    return deadline;
-}
-
 bool IsAnswerDone(const AtContext *ac)
 {
     return ac->responseComplete != 0 || ac->readerClosed.load(std::memory_order_relaxed) != 0;
 }
 
-// Waits for the final line or the channel's end; false on the deadline.
+// Waits for the final line or the channel's end until the command's
+// deadline (none for a time-out of 0), which the reader sees too; false on
+// the deadline.
 bool WaitForAnswerLocked(AtContext *ac)
 {
     int32_t timeoutMs = ac->timeoutMs.load(std::memory_order_relaxed);
-    struct timespec deadline = DeadlineAfter(timeoutMs);
+    ac->commandDeadline = timeoutMs == 0 ? NoDeadline() : DeadlineAfter(timeoutMs);
     while (!IsAnswerDone(ac)) {
         if (timeoutMs == 0) {
             pthread_cond_wait(&ac->commandCond, &ac->commandMutex);
-        } else if (pthread_cond_timedwait(&ac->commandCond, &ac->commandMutex, &deadline) == ETIMEDOUT) {
+        } else if (pthread_cond_timedwait(&ac->commandCond, &ac->commandMutex, &ac->commandDeadline) ==
+            ETIMEDOUT) {
             return IsAnswerDone(ac);
         }
     }
@@ -258,9 +295,14 @@ struct AtStatEntry {
     int32_t count;
 };
 
-std::mutex g_atStatMutex;
+using at_engine::g_atStatMutex;
 int32_t g_atCount = 0;                          // under g_atStatMutex
 std::array<AtStatEntry, STAT_RING> g_atStatRing {}; // under g_atStatMutex
+
+// The words of a statistics fault record after its kind. It is built under
+// the statistics mutex and the command mutex and reported once the sender
+// has let go of both: the host's report callback may reach either again.
+using AtStatRecord = std::array<int32_t, 1 + 2 * STAT_REPORTED>;
 
 // The command's name: without "AT" and the character after it, up to its
 // parameters or query mark.
@@ -283,7 +325,7 @@ int32_t AtCommandValue(const std::string &name)
     return value;
 }
 
-void ReportAtStatisticsLocked(int32_t now)
+AtStatRecord BuildAtStatisticsRecordLocked(int32_t now)
 {
     SetOffScreenFirstTime(now + STAT_QUIET_AFTER_REPORT);
     ADP_LogPrint(ADP_LOG_WARN, TAG_CHAN, "[%s] Trigger ZQD exception reporting", __func__);
@@ -307,7 +349,7 @@ void ReportAtStatisticsLocked(int32_t now)
         return a.count != b.count ? a.count > b.count : a.index > b.index;
     });
     // The mark 20, then value and count of the three commands seen most.
-    std::array<int32_t, 1 + 2 * STAT_REPORTED> words { STAT_RECORD_MARK };
+    AtStatRecord words { STAT_RECORD_MARK };
     for (size_t i = 0; i < STAT_REPORTED && i < byValue.size(); i++) {
         const AtStatEntry &top = byValue[i];
         ADP_LogPrint(ADP_LOG_WARN, TAG_CHAN, "[%s] AT exception, %d, %d, %d, %d", __func__, top.value, top.time,
@@ -315,28 +357,29 @@ void ReportAtStatisticsLocked(int32_t now)
         words[1 + 2 * i] = top.value;
         words[2 + 2 * i] = top.count;
     }
-    ReportZqdRecord(ZQD_AT_STATISTICS, words);
     g_atCount = 0;
     g_atStatRing.fill(AtStatEntry {});
+    return words;
 }
 
 // Ten commands within ten minutes, long after the screen went off, mean
-// something keeps the modem awake: report the commands seen most.
-void AtCommandStatistics(const char *command)
+// something keeps the modem awake: the record of the commands seen most,
+// for the caller to report.
+std::optional<AtStatRecord> AtCommandStatistics(const char *command)
 {
     if (!GetStatisticsAtCmdFeature() || GetOstrelModemId() != 0) {
-        return;
+        return std::nullopt;
     }
     size_t len = strlen(command);
     if (len > STAT_MAX_COMMAND || GetScreenState() != 0) {
-        return;
+        return std::nullopt;
     }
     int32_t now = static_cast<int32_t>(time(nullptr));
     int32_t off = GetOffScreenFirstTime();
     std::lock_guard<std::mutex> guard(g_atStatMutex);
     if (off == 0 || now - off <= STAT_SCREEN_OFF_GRACE) {
         g_atCount = 0;
-        return;
+        return std::nullopt;
     }
     std::string name = AtCommandName(command, len);
     int32_t value = AtCommandValue(name);
@@ -350,7 +393,15 @@ void AtCommandStatistics(const char *command)
         shown.c_str(), masked ? "***" : name.c_str(), value);
     const AtStatEntry &oldest = g_atStatRing[static_cast<size_t>((position + 1) % STAT_RING)];
     if (now - oldest.time <= STAT_WINDOW) {
-        ReportAtStatisticsLocked(now);
+        return BuildAtStatisticsRecordLocked(now);
+    }
+    return std::nullopt;
+}
+
+void ReportAtStatistics(const std::optional<AtStatRecord> &record)
+{
+    if (record.has_value()) {
+        ReportZqdRecord(ZQD_AT_STATISTICS, *record);
     }
 }
 
@@ -376,6 +427,7 @@ int32_t SendExpectingLine(const char *command, int32_t type, const char *prefix,
 
 namespace at_engine {
 
+std::mutex g_atStatMutex;
 std::atomic<int32_t> g_commandTimeoutMs { AT_COMMAND_TIMEOUT_MS };
 std::atomic<int32_t> g_writeRetryIntervalMs { WRITE_RETRY_INTERVAL_MS };
 
@@ -441,8 +493,14 @@ void ProcSmsLine(AtContext *ac, char *line)
     free(header);
 }
 
-int32_t AtSendCommandFullNolock(const char *command, int32_t type, const char *prefix, const char *pdu,
-    AtResponse **out)
+} // extern "C"
+
+namespace {
+
+// One command on the calling thread's channel, its command mutex held; a
+// statistics record its writes gave is left in *statistics.
+int32_t SendLocked(const char *command, int32_t type, const char *prefix, const char *pdu, AtResponse **out,
+    std::optional<AtStatRecord> *statistics)
 {
     if (out != nullptr) {
         *out = nullptr;
@@ -458,7 +516,9 @@ int32_t AtSendCommandFullNolock(const char *command, int32_t type, const char *p
     ac->commandType = type;
     for (int32_t attempt = 1;; attempt++) {
         int32_t written = Writeline(ac, command);
-        AtCommandStatistics(command);
+        if (std::optional<AtStatRecord> record = AtCommandStatistics(command)) {
+            *statistics = record;
+        }
         if (written == 0) {
             break;
         }
@@ -488,7 +548,7 @@ int32_t AtSendCommandFullNolock(const char *command, int32_t type, const char *p
         ClearPendingLocked(ac);
         return 0;
     }
-    if (!WaitForAnswerLocked(ac)) {
+    if (!WaitForAnswerLocked(ac) || ac->pduTimedOut != 0) {
         ReportCommandTimeout(command);
         ClearPendingLocked(ac);
         return AT_ERROR_TIMEOUT;
@@ -510,6 +570,34 @@ int32_t AtSendCommandFullNolock(const char *command, int32_t type, const char *p
     return 0;
 }
 
+// The same taking the channel's command mutex; what the statistics found is
+// reported once the mutex is released.
+int32_t SendUnderCommandMutex(AtContext *ac, const char *command, int32_t type, const char *prefix, const char *pdu,
+    AtResponse **out)
+{
+    std::optional<AtStatRecord> statistics;
+    pthread_mutex_lock(&ac->commandMutex);
+    int32_t ret = SendLocked(command, type, prefix, pdu, out, &statistics);
+    pthread_mutex_unlock(&ac->commandMutex);
+    ReportAtStatistics(statistics);
+    return ret;
+}
+
+} // namespace
+
+extern "C" {
+
+// The caller holds the command mutex, so a statistics record is reported
+// under it (the statistics mutex is released by then).
+int32_t AtSendCommandFullNolock(const char *command, int32_t type, const char *prefix, const char *pdu,
+    AtResponse **out)
+{
+    std::optional<AtStatRecord> statistics;
+    int32_t ret = SendLocked(command, type, prefix, pdu, out, &statistics);
+    ReportAtStatistics(statistics);
+    return ret;
+}
+
 int32_t AtSendCommandFull(const char *command, int32_t type, const char *prefix, const char *pdu,
     AtResponse **out)
 {
@@ -525,15 +613,10 @@ int32_t AtSendCommandFull(const char *command, int32_t type, const char *prefix,
     if (ac == nullptr) {
         return AT_ERROR_GENERIC;
     }
-    int32_t ret;
-    pthread_mutex_lock(&ac->commandMutex);
-    ret = AtSendCommandFullNolock(command, type, prefix, pdu, out);
-    pthread_mutex_unlock(&ac->commandMutex);
+    int32_t ret = SendUnderCommandMutex(ac, command, type, prefix, pdu, out);
     if ((ret == AT_ERROR_TIMEOUT || ret == AT_ERROR_WRITE_FAILED) && ac->timeoutHandler != nullptr) {
         ac->timeoutMs.store(AT_PROBE_TIMEOUT_MS, std::memory_order_relaxed);
-        pthread_mutex_lock(&ac->commandMutex);
-        int32_t probe = AtSendCommandFullNolock("AT", NO_RESULT, nullptr, nullptr, nullptr);
-        pthread_mutex_unlock(&ac->commandMutex);
+        int32_t probe = SendUnderCommandMutex(ac, "AT", NO_RESULT, nullptr, nullptr, nullptr);
         if (probe < 0) {
             ADP_LogPrint(ADP_LOG_ERROR, TAG_CHAN, "[%s] m%d_%d< timeout", __func__, ac->modemId, ac->channel);
             ac->timeoutHandler();

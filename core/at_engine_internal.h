@@ -15,22 +15,29 @@
  *   while it waits on commandCond; the reader holds it while it reads the
  *   descriptor (ReadLine) and while it classifies a line and runs the
  *   line's handler (ProcessLine); the handler of an SMS header and its PDU
- *   runs without it (ProcSmsLine). Closing a descriptor or marking a channel
+ *   runs without it (ProcSmsLine). At an SMS prompt the reader writes the
+ *   PDU piece under it, waiting for the channel a second at most; a
+ *   channel that does not take the piece ends its command as timed out. Closing a descriptor or marking a channel
  *   closed happens under it, so neither side sees a descriptor number that
  *   was closed and handed to another file. A handler running under one
  *   channel's mutex may take the mutexes of the modem's other channels (a
  *   modem reset closes them all); see ContextLock for its own.
  * - the reader mutex (at_reader.cpp) only announces the reader's progress
  *   to whoever waits for it; nothing else is taken under it.
+ * - the statistics mutex (at_command.cpp) is taken by a sender under its
+ *   command mutex; no other engine lock is taken and nothing is reported
+ *   to the host under it.
  */
 #ifndef OSTREL_AT_ENGINE_INTERNAL_H
 #define OSTREL_AT_ENGINE_INTERNAL_H
 
 #include <pthread.h>
+#include <time.h>
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "at_channel.h"
@@ -63,9 +70,13 @@ void TracePduPiece(const AtContext *ac);
 /*
  * Writes len bytes of data and one terminator byte on the channel, whole
  * (partial writes continue, EINTR is retried). The command mutex is held.
- * 0; -3 for a closed channel or EBADF; -1 otherwise.
+ * Without a deadline the write blocks until the channel has taken it all;
+ * with one (on the monotonic clock) it never blocks past it, and a channel
+ * that has not taken everything by then gives -4 (what was taken stays
+ * written). 0; -3 for a closed channel or EBADF; -1 otherwise.
  */
-int32_t WriteChannel(AtContext *ac, const char *data, size_t len, char terminator);
+int32_t WriteChannel(AtContext *ac, const char *data, size_t len, char terminator,
+    const struct timespec *deadline = nullptr);
 
 // ---- line cutting (at_line_reader.cpp) --------------------------------------
 
@@ -171,6 +182,13 @@ extern std::atomic<int32_t> g_writeRetryIntervalMs;
 
 int32_t CommandTimeoutMs();
 int32_t WriteRetryIntervalMs();
+
+/*
+ * Guards the screen-off statistics of modem 0's commands. Taken by a
+ * sender after its write, with the command mutex held; their fault record
+ * is reported once the sender has released both.
+ */
+extern std::mutex g_atStatMutex;
 
 } // namespace at_engine
 

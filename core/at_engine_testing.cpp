@@ -78,4 +78,13 @@ int32_t LiveAtContextCountForTest(void)
     return at_engine::g_liveContexts.load(std::memory_order_relaxed);
 }
 
+int32_t IsAtStatisticsLockedForTest(void)
+{
+    if (!at_engine::g_atStatMutex.try_lock()) {
+        return 1;
+    }
+    at_engine::g_atStatMutex.unlock();
+    return 0;
+}
+
 } // extern "C"

@@ -31,6 +31,8 @@ int32_t StartAtReaderForTest(void);
 void StopAtReaderForTest(void);
 /* Contexts allocated and not yet released. */
 int32_t LiveAtContextCountForTest(void);
+/* 1 while some thread holds the mutex of the screen-off AT statistics, else 0. */
+int32_t IsAtStatisticsLockedForTest(void);
 
 #ifdef __cplusplus
 }

@@ -14,6 +14,7 @@
 #include <stdbool.h>
 #include <stddef.h>
 #include <stdint.h>
+#include <time.h>
 #include "ril_queue.h"
 
 #ifdef __cplusplus
@@ -70,7 +71,8 @@ typedef void (*ReaderClosedFunc)(void);
 /*
  * The AT state of one channel. The command mutex joins the channel's
  * sender and the reader thread: the fields from commandType to response,
- * copsAbortPending and responseComplete are only touched under it. The read
+ * copsAbortPending, responseComplete, pduTimedOut and commandDeadline are
+ * only touched under it. The read
  * buffer and the pending SMS header belong to the reader thread.
  */
 typedef struct AtContext {
@@ -93,7 +95,9 @@ typedef struct AtContext {
     AT_ATOMIC(int32_t) timeoutMs;
     char *readEnd;
     uint8_t copsAbortPending;
-    uint8_t responseComplete; /* the final line has been seen */
+    uint8_t responseComplete; /* the final line has been seen, or the command ended without one (pduTimedOut) */
+    uint8_t pduTimedOut; /* the channel did not take a PDU piece in time: the command ends as timed out */
+    struct timespec commandDeadline; /* of the pending command, on the monotonic clock */
     AT_ATOMIC(int32_t) refCount; /* the command thread and the reader each hold one */
 } AtContext;
 

@@ -268,6 +268,75 @@ TEST_F(AtEngineTest, PduGoesOutInPiecesAtEachPromptEndingWithCtrlZ)
     EXPECT_EQ(host_.Log().CountLog("m0_0>:***"), 7u); // one trace line a piece
 }
 
+// The modem of one channel stops draining its input while the reader writes
+// the PDU at its prompts: the reader gives the stuck piece up after a short
+// while, ends the SMS command as a command time-out ends (fault record,
+// probe, time-out handler) and goes on reading every other channel.
+TEST_F(AtEngineTest, PduThatTheModemDoesNotTakeTimesTheCommandOutAndTheReaderGoesOn)
+{
+    // The command's own deadline stays 420 s: only the stuck write can end it early.
+    Open({ { 0, 0 }, { 1, 0 } });
+    constexpr size_t kPiece = 1500;
+    constexpr size_t kPieces = 64; // more than the pseudo-terminal holds while nobody reads it
+    std::string pdu = HexPdu(kPieces * kPiece);
+    const std::string command = "AT+CMGS=47999";
+    auto sent = Send([command, pdu](AtResponse **out) {
+        return SendSmsAtCommand(command.c_str(), pdu.c_str(), "+CMGS:", out);
+    });
+    size_t at = Modem().WaitFor(command + "\r").value_or(0);
+    Modem().StopReading();
+    std::string prompts;
+    for (size_t i = 0; i < kPieces; i++) {
+        prompts += "\r\n> \r\n";
+    }
+    Modem().Send(prompts);
+    Modem(1, 0).Reply({ "+CREG: 1,\"00C3\",\"0010\",7" });
+    auto other = UnsolRecorder::Get().Wait("+CREG:");
+    ASSERT_TRUE(other.has_value());
+    EXPECT_EQ(other->modem, 1);
+    EXPECT_EQ(other->thread, "ostrel_reader");
+
+    // The command's record comes before its probe, whose write waits for the modem to read again.
+    auto record = host_.WaitReport(2017, 0, [](const testkit::Report &report) {
+        return !report.Ints().empty() && report.Ints()[0] == 242;
+    });
+    ASSERT_TRUE(record.has_value());
+    std::vector<int32_t> expected(31, 0);
+    expected[0] = 242;
+    for (size_t i = 0; i < command.size(); i++) {
+        expected[i + 1] = command[i];
+    }
+    EXPECT_EQ(record->Ints(), expected);
+    Modem().ResumeReading();
+    Modem().WaitFor("AT\r", at);
+    SendResult result = at_test::Get(sent);
+    EXPECT_EQ(result.ret, AT_ERROR_TIMEOUT);
+    EXPECT_FALSE(result.hasResponse);
+    EXPECT_EQ(at_test::g_timeoutSeen.calls, 1); // the probe got no answer either
+    EXPECT_EQ(at_test::g_timeoutSeen.channel, 0);
+
+    // Whole pieces, the start of the one that did not fit, then the probe:
+    // the prompts after the stuck piece wrote nothing more.
+    std::string received = Modem().Received().substr(at);
+    ASSERT_GE(received.size(), 3u);
+    ASSERT_EQ(received.substr(received.size() - 3), "AT\r");
+    std::string written = received.substr(0, received.size() - 3);
+    size_t whole = written.size() / (kPiece + 1);
+    ASSERT_LT(whole, kPieces);
+    std::string pieces;
+    for (size_t i = 0; i < whole; i++) {
+        pieces += pdu.substr(i * kPiece, kPiece) + "\r";
+    }
+    pieces += pdu.substr(whole * kPiece, written.size() - whole * (kPiece + 1));
+    EXPECT_EQ(written, pieces);
+    EXPECT_TRUE(host_.Log().HasLog("PDU not taken, command times out"));
+
+    // The channel serves its next command.
+    SendResult next = Exchange(SendPlain("AT+CSQ"), "AT+CSQ", { "OK" });
+    EXPECT_EQ(next.ret, 0);
+    EXPECT_EQ(next.success, 1);
+}
+
 TEST_F(AtEngineTest, SmsSenderAnsweredWithoutItsLineGivesInvalidResponse)
 {
     Open({ { 0, 0 } });

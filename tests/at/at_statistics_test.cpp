@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,50 @@ TEST_F(AtStatisticsTest, TenCommandsWithinTenMinutesLongAfterScreenOffReportOnce
     // Only modem 0 is watched.
     ScreenOffSince(700, 1);
     SendAll(Repeat("AT+CSQ", 12), 1);
+    EXPECT_EQ(StatisticsReports().size(), 1u);
+}
+
+// The host may reach the engine again from its report callback: the record
+// goes out once, on the sender's thread, with neither the statistics mutex
+// nor the channel's command mutex held.
+TEST_F(AtStatisticsTest, RecordIsReportedOnceWithTheEngineLocksReleased)
+{
+    struct Seen {
+        int records = 0;
+        bool statisticsLocked = false;
+        bool commandLocked = false;
+        std::vector<int32_t> words;
+    };
+    auto seen = std::make_shared<Seen>(); // only touched on the command thread until the sends are done
+    host_.SetObserver([seen](const testkit::Completion *, const testkit::Report *report) {
+        if (report == nullptr || report->id != 2017 || report->Ints().empty() || report->Ints()[0] != 234) {
+            return;
+        }
+        seen->records++;
+        seen->words = report->Ints();
+        seen->statisticsLocked = IsAtStatisticsLockedForTest() != 0;
+        AtContext *ac = GetAtContext();
+        seen->commandLocked = ac == nullptr || pthread_mutex_trylock(&ac->commandMutex) != 0;
+        if (!seen->commandLocked) {
+            pthread_mutex_unlock(&ac->commandMutex);
+        }
+    });
+    Open({ { 0, 0 } });
+    Modem(0, 0).SetResponder(at_test::ModemEnd::AnswerOk());
+    ScreenOffSince(700, 0);
+    SendAll(Repeat("AT+CREG?", 3));
+    SendAll(Repeat("AT+CSQ", 7));
+    int32_t records = Thread(0, 0).Run([seen] { return seen->records; });
+    EXPECT_EQ(records, 1);
+    std::vector<int32_t> expected(22, 0);
+    std::vector<int32_t> head = { 234, 20, kValueCsq, 7, kValueCreg, 3 };
+    std::copy(head.begin(), head.end(), expected.begin());
+    Thread(0, 0).Run([seen, expected] {
+        EXPECT_EQ(seen->words, expected);
+        EXPECT_FALSE(seen->statisticsLocked);
+        EXPECT_FALSE(seen->commandLocked);
+        return 0;
+    });
     EXPECT_EQ(StatisticsReports().size(), 1u);
 }
 

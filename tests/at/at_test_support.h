@@ -187,6 +187,23 @@ public:
         return [](const std::string &) { return std::string("\r\nOK\r\n"); };
     }
 
+    // The modem stops draining its input: once this returns nothing more is
+    // read, and what the engine writes piles up in the pseudo-terminal until
+    // the kernel's buffer is full and the engine's writes block.
+    void StopReading()
+    {
+        std::lock_guard<std::mutex> guard(writeMutex_);
+        paused_ = true;
+    }
+    void ResumeReading()
+    {
+        {
+            std::lock_guard<std::mutex> guard(writeMutex_);
+            paused_ = false;
+        }
+        pauseCond_.notify_all();
+    }
+
     // Closes the modem end: the engine's side sees a hang-up.
     void HangUp()
     {
@@ -195,6 +212,7 @@ public:
             stop_ = true;
             pty_.CloseMaster();
         }
+        pauseCond_.notify_all();
         if (reader_.joinable()) {
             reader_.join();
         }
@@ -207,7 +225,8 @@ private:
         for (;;) {
             int fd;
             {
-                std::lock_guard<std::mutex> guard(writeMutex_);
+                std::unique_lock<std::mutex> guard(writeMutex_);
+                pauseCond_.wait(guard, [this] { return stop_ || !paused_; });
                 if (stop_) {
                     return;
                 }
@@ -220,6 +239,9 @@ private:
             std::lock_guard<std::mutex> guard(writeMutex_);
             if (stop_) {
                 return;
+            }
+            if (paused_) {
+                continue;
             }
             ssize_t n = read(fd, buffer, sizeof(buffer));
             if (n <= 0) {
@@ -244,7 +266,9 @@ private:
 
     PtyPair pty_;
     std::mutex writeMutex_;
-    bool stop_ = false;
+    std::condition_variable pauseCond_;
+    bool stop_ = false;   // under writeMutex_
+    bool paused_ = false; // under writeMutex_
     mutable std::mutex mutex_;
     std::condition_variable cond_;
     std::string received_;
