@@ -75,26 +75,26 @@ constexpr RequestRoute g_requestRoutes[] = {
     { VRIL_REQUEST_SEND_SMS_EXPECT_MORE, 0, 5, RequestSendSmsExpectMore },
     { VRIL_REQUEST_SETUP_DATA_CALL, 0, 5, RequestSetupDataCallPreproc },
     { VRIL_REQUEST_SIM_IO, 0, 3, nullptr },
-    { VRIL_REQUEST_SEND_USSD, 0, 1, nullptr },
-    { VRIL_REQUEST_CANCEL_USSD, 0, 1, nullptr },
-    { VRIL_REQUEST_GET_CLIR, 0, 1, nullptr },  // RequestGetClir
-    { VRIL_REQUEST_SET_CLIR, 0, 1, nullptr },  // RequestSetClir
-    { VRIL_REQUEST_QUERY_CALL_FORWARD_STATUS, 0, 1, nullptr },
-    { VRIL_REQUEST_SET_CALL_FORWARD, 0, 1, nullptr },
-    { VRIL_REQUEST_QUERY_CALL_WAITING, 0, 1, nullptr },
-    { VRIL_REQUEST_SET_CALL_WAITING, 0, 1, nullptr },
+    { VRIL_REQUEST_SEND_USSD, 0, 1, RequestSendUssd },
+    { VRIL_REQUEST_CANCEL_USSD, 0, 1, RequestCancelUssd },
+    { VRIL_REQUEST_GET_CLIR, 0, 1, RequestGetClir },
+    { VRIL_REQUEST_SET_CLIR, 0, 1, RequestSetClir },
+    { VRIL_REQUEST_QUERY_CALL_FORWARD_STATUS, 0, 1, RequestQueryCallForwardStatus },
+    { VRIL_REQUEST_SET_CALL_FORWARD, 0, 1, RequestSetCallForward },
+    { VRIL_REQUEST_QUERY_CALL_WAITING, 0, 1, RequestQueryCallWaiting },
+    { VRIL_REQUEST_SET_CALL_WAITING, 0, 1, RequestSetCallWaiting },
     { VRIL_REQUEST_DEACTIVATE_DATA_CALL, 0, 5, RequestDeactivateDataCall, RequestDeactivateDataCallPreproc },  // own handler on six channels
     { VRIL_REQUEST_QUERY_FACILITY_LOCK, 0, 1, nullptr },
     { VRIL_REQUEST_SET_FACILITY_LOCK, 0, 1, nullptr },
-    { VRIL_REQUEST_CHANGE_BARRING_PASSWORD, 0, 4, nullptr },
+    { VRIL_REQUEST_CHANGE_BARRING_PASSWORD, 0, 4, RequestChangeBarringPassword },
     { VRIL_REQUEST_SET_NETWORK_SELECTION_AUTOMATIC, 0, 1, nullptr },
     { VRIL_REQUEST_SET_NETWORK_SELECTION_MANUAL, 0, 1, nullptr },
     { VRIL_REQUEST_QUERY_AVAILABLE_NETWORKS, 0, 1, nullptr },
     { VRIL_REQUEST_BASEBAND_VERSION, 0, 0, nullptr },
-    { VRIL_REQUEST_QUERY_CLIP, 0, 1, nullptr },
+    { VRIL_REQUEST_QUERY_CLIP, 0, 1, RequestQueryClip },
     { VRIL_REQUEST_DATA_CALL_LIST, 0, 5, RequestDataCallList },
     { VRIL_REQUEST_SCREEN_STATE, 0, 1, nullptr },  // served before the lookup
-    { VRIL_REQUEST_SET_SUPP_SVC_NOTIFICATION, 0, 1, nullptr },
+    { VRIL_REQUEST_SET_SUPP_SVC_NOTIFICATION, 0, 1, RequestSetSupplementServiceNotification },
     { VRIL_REQUEST_WRITE_SMS_TO_SIM, 0, 4, nullptr },
     { VRIL_REQUEST_DELETE_SMS_ON_SIM, 0, 4, nullptr },
     { VRIL_REQUEST_SET_BAND_MODE, 0, 1, nullptr },
@@ -104,8 +104,8 @@ constexpr RequestRoute g_requestRoutes[] = {
     { VRIL_REQUEST_STK_HANDLE_CALL_SETUP_REQUESTED_FROM_SIM, 0, 4, nullptr },
     { VRIL_REQUEST_GET_PREFERRED_NETWORK_TYPE, 0, 0, nullptr },  // RequestGetPreferredNetworkType
     { VRIL_REQUEST_SET_LOCATION_UPDATES, 0, 1, nullptr },
-    { VRIL_REQUEST_SET_TTY_MODE, 0, 1, nullptr },
-    { VRIL_REQUEST_QUERY_TTY_MODE, 0, 0, nullptr },
+    { VRIL_REQUEST_SET_TTY_MODE, 0, 1, RequestSetTtyMode },
+    { VRIL_REQUEST_QUERY_TTY_MODE, 0, 0, RequestQueryTtyMode },
     { VRIL_REQUEST_CDMA_SEND_SMS, 0, 5, nullptr },  // RequestCdmaSendSms
     { VRIL_REQUEST_GSM_GET_BROADCAST_SMS_CONFIG, 0, 5, nullptr },
     { VRIL_REQUEST_GSM_SET_BROADCAST_SMS_CONFIG, 0, 5, nullptr },
@@ -138,8 +138,8 @@ constexpr RequestRoute g_requestRoutes[] = {
     { VRIL_REQUEST_RESET_ALL_CONNECTIONS_ALT, 0, 5, nullptr },  // RequestResetAllConnections
     { VRIL_REQUEST_IMS_REGISTRATION_STATE_EXT, 0, 0, nullptr },  // RequestGetImsState
     { VRIL_REQUEST_EXT_SET_POWER_GRADE, 0, 1, nullptr },
-    { VRIL_REQUEST_EXT_SET_AUDIO_CHANNEL, 0, 2, nullptr },
-    { VRIL_REQUEST_EXT_QUERY_EMERGENCY_NUM, 0, 0, nullptr },
+    { VRIL_REQUEST_EXT_SET_AUDIO_CHANNEL, 0, 2, RequestSetAudioChannel },
+    { VRIL_REQUEST_EXT_QUERY_EMERGENCY_NUM, 0, 0, QueryEmergencyNum },
     { VRIL_REQUEST_EXT_GET_CDMA_GSM_IMSI, 0, 0, nullptr },
     { VRIL_REQUEST_EXT_GET_SIM_HOTPLUG_STATE, 0, 0, nullptr },
     { VRIL_REQUEST_EXT_SET_WIFI_POWER_GRADE, 0, 0, nullptr },
@@ -164,9 +164,9 @@ constexpr RequestRoute g_requestRoutes[] = {
     { VRIL_REQUEST_EXT_GET_BAND, 0, 0, nullptr },
     { VRIL_REQUEST_EXT_SET_RAT_COMBINE_PRIO, 0, 1, nullptr },
     { VRIL_REQUEST_EXT_GET_RAT_COMBINE_PRIO, 0, 0, nullptr },
-    { VRIL_REQUEST_IMS_GET_CLIR, 0, 0, nullptr },  // RequestGetClir
-    { VRIL_REQUEST_IMS_SET_CLIR, 0, 2, nullptr },  // RequestSetClir
-    { VRIL_REQUEST_IMS_SET_CALL_WAITING, 0, 1, nullptr },
+    { VRIL_REQUEST_IMS_GET_CLIR, 0, 0, RequestGetClir },
+    { VRIL_REQUEST_IMS_SET_CLIR, 0, 2, RequestSetClir },
+    { VRIL_REQUEST_IMS_SET_CALL_WAITING, 0, 1, RequestSetImsCallWaiting },
     { VRIL_REQUEST_UICC_GBA_BOOTSTRAP, 0, 0, nullptr },
     { VRIL_REQUEST_UPDATE_UICC_FILE, 0, 4, nullptr },
     { VRIL_REQUEST_GET_UICC_FILE, 0, 0, nullptr },
@@ -186,8 +186,8 @@ constexpr RequestRoute g_requestRoutes[] = {
     { VRIL_REQUEST_SET_VT_LTE_QUALITY_RPT_CFG, 0, 1, nullptr },
     { VRIL_REQUEST_IMS_REJ_CALL, 0, 2, RequestRejectCall },
     { VRIL_REQUEST_EXT_REJ_CALL, 0, 2, RequestRejectCall },
-    { VRIL_REQUEST_IMS_CHANNEL_INFO, 0, 2, nullptr },  // RequestChannelInfo
-    { VRIL_REQUEST_EXT_CHANNEL_INFO, 0, 2, nullptr },  // RequestChannelInfo
+    { VRIL_REQUEST_IMS_CHANNEL_INFO, 0, 2, RequestChannelInfo },
+    { VRIL_REQUEST_EXT_CHANNEL_INFO, 0, 2, RequestChannelInfo },
     { VRIL_REQUEST_EXT_GET_RAT_COMBINE_MODE, 0, 0, nullptr },
     { VRIL_REQUEST_IMS_SET_DM_PCSCF, 0, 1, nullptr },  // RequestSetImsPcscf
     { VRIL_REQUEST_IMS_SET_DM_DYN, 0, 1, nullptr },
@@ -205,7 +205,7 @@ constexpr RequestRoute g_requestRoutes[] = {
     { VRIL_REQUEST_EXT_SIGNAL_STRENGTH, 0, 0, RequestZvSignalStrength },
     { VRIL_REQUEST_ZV_QUERY_AVAILABLE_CSGID, 0, 1, nullptr },
     { VRIL_REQUEST_ZV_SELECT_CSGID, 0, 1, nullptr },
-    { VRIL_REQUEST_ZV_SET_IMSVT_CAPABILITY, 0, 2, nullptr },
+    { VRIL_REQUEST_ZV_SET_IMSVT_CAPABILITY, 0, 2, RequestSetImsVolteCapability },
     { VRIL_REQUEST_SETUP_DATA_CALL_EMERGENCY, 0, 5, nullptr },
     { VRIL_REQUEST_EXT_DEACTIVATE_DATA_CALL_EMERGENCY, 0, 5, nullptr },
     { VRIL_REQUEST_EXT_GET_CELL_INFO_LIST_OTDOA, 0, 0, nullptr },
@@ -248,8 +248,8 @@ constexpr RequestRoute g_requestRoutes[] = {
     { VRIL_REQUEST_DTMF_START, 1, 2, RequestDtmfStart },
     { VRIL_REQUEST_DTMF_STOP, 1, 2, RequestDtmfStop },
     { VRIL_REQUEST_SEPARATE_CONNECTION, 1, 2, RequestSeparateConnection },
-    { VRIL_REQUEST_SET_MUTE, 1, 2, nullptr },  // RequestSetMute
-    { VRIL_REQUEST_GET_MUTE, 1, 2, nullptr },
+    { VRIL_REQUEST_SET_MUTE, 1, 2, RequestSetMute },
+    { VRIL_REQUEST_GET_MUTE, 1, 2, RequestGetMute },
     { VRIL_REQUEST_LAST_DATA_CALL_FAIL_CAUSE, 1, 5, nullptr },
     { VRIL_REQUEST_OEM_HOOK_RAW, 1, 2, RequestOemHookRaw },
     { VRIL_REQUEST_OEM_HOOK_STRINGS, 1, 1, RequestOemHookStrings },
@@ -260,10 +260,10 @@ constexpr RequestRoute g_requestRoutes[] = {
     { VRIL_REQUEST_SET_UICC_SUBSCRIPTION, 1, 1, nullptr },
     { VRIL_REQUEST_SET_PREFERRED_NETWORK_TYPE_ALT, 1, 1, nullptr },  // RequestSetPreferredNetworkType
     { VRIL_REQUEST_EXT_QUERY_CARD_TYPE, 1, 0, RequestQueryCardType },
-    { VRIL_REQUEST_EXT_SET_EMERGENCY_NUMBER, 1, 1, nullptr },
+    { VRIL_REQUEST_EXT_SET_EMERGENCY_NUMBER, 1, 1, RequestSetEmergencyNumber },
     { VRIL_REQUEST_GET_DATA_PROFILE, 1, 5, nullptr },
-    { VRIL_REQUEST_EXT_SET_VOICECALL_BACKGROUND_STATE, 1, 2, nullptr },
-    { VRIL_REQUEST_EXT_GET_VOICECALL_BACKGROUND_STATE, 1, 2, nullptr },
+    { VRIL_REQUEST_EXT_SET_VOICECALL_BACKGROUND_STATE, 1, 2, RequestSetVoiceCallBackGroundState },
+    { VRIL_REQUEST_EXT_GET_VOICECALL_BACKGROUND_STATE, 1, 2, RequestGetVoiceCallBackGroundState },
     { VRIL_REQUEST_IMS_DIAL, 1, 2, RequestImsDial },
     { VRIL_REQUEST_EXT_IMS_GET_CURRENT_CALLS, 1, 0, RequestGetCurrentImsCalls },
     { VRIL_REQUEST_IMS_HANGUP, 1, 2, RequestHangup },
@@ -278,7 +278,7 @@ constexpr RequestRoute g_requestRoutes[] = {
     { VRIL_REQUEST_IMS_DTMF_START, 1, 2, RequestDtmfStart },
     { VRIL_REQUEST_IMS_DTMF_STOP, 1, 2, RequestDtmfStop },
     { VRIL_REQUEST_IMS_EXPLICIT_CALL_TRANSFER, 1, 2, RequestExplicitCallTransfer },
-    { VRIL_REQUEST_IMS_SET_MUTE, 1, 2, nullptr },  // RequestSetMute
+    { VRIL_REQUEST_IMS_SET_MUTE, 1, 2, RequestSetMute },
     { VRIL_REQUEST_EXT_GET_ICCID, 1, 0, nullptr },
     { VRIL_REQUEST_IMS_ADD_CONFERENCE_MEMBER, 1, 2, RequestAddConference },
     { VRIL_REQUEST_EXT_SET_ACTIVE_MODEM_MODE, 1, 1, RequestSetActiveModemMode },
