@@ -129,11 +129,11 @@ bool ParseCcfcLine(char *line, int32_t reason, CallForwardInfo &record)
         }
     }
     if (AtTokHasMore(&cursor)) {
+        // Read past and dropped: modems leave both empty before a time.
         char *subaddress = nullptr;
         int32_t subaddressType = 0;
-        if (AtTokNextStr(&cursor, &subaddress) != 0 || AtTokNextInt(&cursor, &subaddressType) != 0) {
-            return false;
-        }
+        (void)AtTokNextStr(&cursor, &subaddress);
+        (void)AtTokNextInt(&cursor, &subaddressType);
     }
     if (AtTokHasMore(&cursor)) {
         // The time matters only to the no-reply forwarding.
