@@ -59,7 +59,7 @@ constexpr const char *kNoCardDefaults[] = { "0+112", "0+911", "0+000", "0+08", "
     "0+999" };
 
 // The card presence each modem's lists were last written for.
-std::array<std::atomic<int32_t>, MODEM_MAX> g_simState { ECC_CARD_NOT_REPORTED, ECC_CARD_NOT_REPORTED,
+std::array<std::atomic<EccCardState>, MODEM_MAX> g_simState { ECC_CARD_NOT_REPORTED, ECC_CARD_NOT_REPORTED,
     ECC_CARD_NOT_REPORTED };
 
 // "<category>+<number>" items separated by ','; the last complete list is
@@ -381,7 +381,7 @@ void StoreEccList(int32_t modemId, const char *items)
 
 extern "C" {
 
-int32_t GetCardState(void)
+EccCardState GetCardState(void)
 {
     return g_simState[GetOstrelModemId()].load(std::memory_order_relaxed);
 }

@@ -36,6 +36,7 @@ void SendCnap(void);
 /* ---- emergency numbers --------------------------------------------------- */
 
 /* Card presence as the emergency-number lists were last written for it. */
+typedef int32_t EccCardState;
 enum {
     ECC_CARD_ABSENT = 0,
     ECC_CARD_PRESENT = 1,
@@ -55,7 +56,7 @@ typedef struct {
 } EmergencyNumberRecord;
 
 /* The calling modem's card presence (ECC_CARD_...); never blocks. */
-int32_t GetCardState(void);
+EccCardState GetCardState(void);
 /*
  * Every "^SIMST:" line the SIM service takes, on the reader thread: a change
  * of card presence queues the write of the matching list on channel 0.
