@@ -228,7 +228,8 @@ void RequestQueryCallForwardStatus(const void *data, size_t dataLen, void *token
         if (record == nullptr || number == nullptr) {
             free(record);
             free(number);
-            ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d, requestQueryCallForwardStatus: 'responses[%zu]' malloc failed!",
+            ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL,
+                "[%s] m%d, requestQueryCallForwardStatus: 'responses[%zu]' malloc failed!",
                 "SetQueryCallForwardStatusResponse", modemId, answer.records.size());
             CheckSimStatusAndReportErr(token, VRIL_E_NO_SIM_FAILURE, VRIL_E_GENERIC_FAILURE);
             return;
