@@ -60,18 +60,6 @@ void SendAndComplete(const char *func, const char *cmd, void *token, int32_t err
     CheckSimStatusAndReportErr(token, errNoSim, errOther);
 }
 
-// The index of the index requests; refused when the host sent fewer than four bytes.
-bool TakeIndex(const char *func, const void *data, size_t dataLen, int32_t &index)
-{
-    if (data == nullptr || dataLen < INT_PAYLOAD) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d data is NULL or too short: %zu", func, GetOstrelModemId(),
-            dataLen);
-        return false;
-    }
-    index = ReadInt(data, 0);
-    return true;
-}
-
 int32_t PropertyDecimal(const char *key, const char *defaultValue, const char *func, const char *logName)
 {
     char value[PROPERTY_VALUE_MAX] = {0};

@@ -6,13 +6,31 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "at_channel.h"
+
 // Word `index` of a host payload of int32 words; the caller has checked
 // that the payload holds it.
 int32_t ReadInt(const void *data, size_t index);
+
+// The first `count` int32 words of a host payload into out; false (and
+// logged under func) when the payload is NULL or holds fewer bytes.
+bool TakeInts(const char *func, const void *data, size_t dataLen, size_t count, int32_t *out);
+// The same for the one word of the index and value requests.
+bool TakeIndex(const char *func, const void *data, size_t dataLen, int32_t &index);
+
+// The error a modem refusal of a supplementary-service or USSD command
+// answers: VRIL_E_CME_303_305 for CME errors 303 to 305, else
+// VRIL_E_GENERIC_FAILURE.
+int32_t SuppServiceCmeCode(const AtResponse *response);
 
 // Takes items ("<category>+<number>" separated by ',') as the last complete
 // emergency list of the modem; NULL clears it, a modem out of range is
 // ignored.
 void StoreEccList(int32_t modemId, const char *items);
+
+// Which configured list a card state is written with.
+enum class EccListSource { WITH_CARD, NO_CARD, CDMA };
+// The CDMA adaption's list for any card, else the list of the card state.
+EccListSource SelectEmergencyList(int32_t cardState, bool cdmaAdaption);
 
 #endif

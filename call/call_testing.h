@@ -1,6 +1,6 @@
-// Test-only entry points of the call code: what a test needs to stand in
-// for the modem's emergency-number report, which this build does not read
-// yet. Not part of the product's interface.
+// Test-only entry points of the call code: what a test needs to set a
+// modem's emergency list without the modem's own report. Not part of the
+// product's interface.
 #ifndef OSTREL_CALL_TESTING_H
 #define OSTREL_CALL_TESTING_H
 

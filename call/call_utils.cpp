@@ -1,8 +1,9 @@
 // Small pure helpers the call code shares: the operator of a remote number
 // (for the call-quality events), the CLIR text of the IMS dial commands, the
 // hexadecimal and UTF-8 conversions of names, the local tag of an IMS
-// public user identity and the int32 words of a host payload. None sends a
-// command or keeps state.
+// public user identity, the int32 words of a host payload and the error a
+// refused supplementary-service command answers. None sends a command or
+// keeps state.
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -278,4 +279,28 @@ int32_t ReadInt(const void *data, size_t index)
     int32_t value = 0;
     memcpy(&value, static_cast<const uint8_t *>(data) + index * sizeof(int32_t), sizeof(value));
     return value;
+}
+
+bool TakeInts(const char *func, const void *data, size_t dataLen, size_t count, int32_t *out)
+{
+    if (data == nullptr || dataLen < count * sizeof(int32_t)) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d data is NULL or too short: %zu", func, GetOstrelModemId(),
+            dataLen);
+        return false;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        out[i] = ReadInt(data, i);
+    }
+    return true;
+}
+
+bool TakeIndex(const char *func, const void *data, size_t dataLen, int32_t &index)
+{
+    return TakeInts(func, data, dataLen, 1, &index);
+}
+
+int32_t SuppServiceCmeCode(const AtResponse *response)
+{
+    int32_t cmeError = GetAtCmeError(response);
+    return cmeError >= 303 && cmeError <= 305 ? VRIL_E_CME_303_305 : VRIL_E_GENERIC_FAILURE;
 }

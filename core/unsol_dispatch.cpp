@@ -80,22 +80,22 @@ const UnsolEntry g_unsolTable[] = {
     { "+CBM:", nullptr },  // UnsolicitedCbs
     { "^ETWSPN:", nullptr },  // UnsolicitedEtwsPn
     { "^SMMEMFULL:", nullptr },  // UnsolicitedSimMemFull
-    { "+CUSD:", nullptr },  // OnUssd
+    { "+CUSD:", OnUssd },
     { "^PLMN:", nullptr },  // UnsolicitedRegisterPlmnsChanged
     { "^CRRCONN:", nullptr },  // UnsolicitedCrrconn
     { "^SRCHEDPLMNINFO:", nullptr },  // UnsolicitedExistNetworkInfo
-    { "^XLEMA:", nullptr },  // UnsolicitedCallEmergencyNumber
+    { "^XLEMA:", UnsolicitedCallEmergencyNumber },
     { "^ACINFO:", nullptr },  // UnsolicitedAccessInfo
-    { "^CSCHANNELINFO:", nullptr },  // UnsolicitedCsChannelInfo
+    { "^CSCHANNELINFO:", UnsolicitedCsChannelInfo },
     { "^REJINFO:", nullptr },  // UnsolicitedNetworkRejectInfo
     { "+CIREGU:", nullptr },  // UnsolicitedImsState
     { "+CIREPH:", UnsolicitedSrvccHandover },
     { "^PLMNSELEINFO:", nullptr },  // UnsolicitedVsimPlmnSearchResult
     { "^MIPICLK:", nullptr },  // UnsolicitedMipiclkInfo
-    { "+CSSI:", nullptr },  // OnSupplementServiceNotification
-    { "+CSSU:", nullptr },  // OnSupplementServiceNotification
-    { "^CSSI:", nullptr },  // OnImsSupplementServiceNotification
-    { "^CSSUEX:", nullptr },  // OnImsSupplementServiceNotification
+    { "+CSSI:", OnSupplementServiceNotification },
+    { "+CSSU:", OnSupplementServiceNotification },
+    { "^CSSI:", OnImsSupplementServiceNotification },
+    { "^CSSUEX:", OnImsSupplementServiceNotification },
     { "^VOICEPREFERSTATUS:", nullptr },  // UnsolicitedVoicePreferStatusReport
     { "^DSFLOWRPT", nullptr },  // UnsolicitedDsFlowInfoReport
     { "^TEETIMEOUT", nullptr },  // UnsolicitedTeeTaskTimeOut
@@ -120,7 +120,7 @@ const UnsolEntry g_unsolTable[] = {
     { "^LTERLQUALINFO:", nullptr },  // UnsolicitedLteRrcInfo
     { "^ANTSTATE:", nullptr },  // UnsolicitedAntstate
     { "^IMSREGFAIL:", nullptr },  // UnsolicitedRegFailInfo
-    { "^IMSHOLDTONE:", nullptr },  // UnsolicitedImsHoldTone
+    { "^IMSHOLDTONE:", UnsolicitedImsHoldTone },
     { "^BESTFREQ:", nullptr },  // UnsolicitedBestFreq
     { "^CEND", UnsolicitedCallEndZqd },
     { "^VTFLOWRPT", nullptr },  // UnsolicitedVtFlowInfoReport

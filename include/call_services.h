@@ -1,5 +1,7 @@
 /*
  * What the core and the other subsystems need of calls, messaging and IMS:
+ * the emergency-number lists and the card presence they follow, the call
+ * audio and voice-channel requests, the supplementary services and USSD,
  * the call records the host reads, the current-call requests, the call-state
  * line handlers, the per-modem call-domain state that dialling and SRVCC
  * rely on, and the small call utilities (remote-number classification, name
@@ -30,6 +32,119 @@ void SetModemSupportParallCall(bool support);
 
 /* "AT+CNAP=1", answer ignored (modem initialisation). */
 void SendCnap(void);
+
+/* ---- emergency numbers --------------------------------------------------- */
+
+/* Card presence as the emergency-number lists were last written for it. */
+typedef int32_t EccCardState;
+enum {
+    ECC_CARD_ABSENT = 0,
+    ECC_CARD_PRESENT = 1,
+    ECC_CARD_NOT_REPORTED = 2, /* until the first "^SIMST:" of the modem */
+};
+
+/* One entry of VRIL_UNSOL_EMERGENCY_NUMBER_LIST (48 bytes). */
+typedef struct {
+    char *number;         /* 0 */
+    char *mcc;            /* 8 */
+    char *mnc;            /* 16 */
+    int32_t category;     /* 24 */
+    int32_t reserved0;    /* 28 */
+    uint8_t reserved1[8]; /* 32, zero */
+    int32_t sources;      /* 40 */
+    int32_t reserved2;    /* 44 */
+} EmergencyNumberRecord;
+
+/* The calling modem's card presence (ECC_CARD_...); never blocks. */
+EccCardState GetCardState(void);
+/*
+ * Every "^SIMST:" line the SIM service takes, on the reader thread: a change
+ * of card presence queues the write of the matching list on channel 0.
+ */
+void CallSimStatusNotify(const char *line);
+/* Timer callback: writes the list of the stored card presence (argument ignored). */
+void SetEmergencyNumbersIfNeed(void *param);
+/* 537: strings {list with a card, list without}; answers success whatever the modem says. */
+void RequestSetEmergencyNumber(const void *data, size_t dataLen, void *token);
+/* 521: "AT^XLEMA?"; the list arrives as "^XLEMA:" lines. */
+void QueryEmergencyNum(const void *data, size_t dataLen, void *token);
+/* "^XLEMA:": reports 2025 and 1051 on the last line of a report. */
+void UnsolicitedCallEmergencyNumber(const char *line, const char *second);
+
+/* ---- call audio, TTY and the voice channel ------------------------------- */
+
+/* 53, 597: int32 mute. */
+void RequestSetMute(const void *data, size_t dataLen, void *token);
+/* 54: answers int32. */
+void RequestGetMute(const void *data, size_t dataLen, void *token);
+/* 519: int32 audio channel, mapped to the "AT^VMSET=" mode. */
+void RequestSetAudioChannel(const void *data, size_t dataLen, void *token);
+/* 80: int32 mode; 81 answers int32. */
+void RequestSetTtyMode(const void *data, size_t dataLen, void *token);
+void RequestQueryTtyMode(const void *data, size_t dataLen, void *token);
+/* 555: int32 state; 556 answers int32. */
+void RequestSetVoiceCallBackGroundState(const void *data, size_t dataLen, void *token);
+void RequestGetVoiceCallBackGroundState(const void *data, size_t dataLen, void *token);
+/* 671, 672: answers int32[2] {status, voice domain}. */
+void RequestChannelInfo(const void *data, size_t dataLen, void *token);
+/* "^CSCHANNELINFO:": the ringback and voice-channel reports. */
+void UnsolicitedCsChannelInfo(const char *line, const char *second);
+/* "^IMSHOLDTONE:": 2074 with int32. */
+void UnsolicitedImsHoldTone(const char *line, const char *second);
+
+/* ---- supplementary services ---------------------------------------------- */
+
+/* Data of VRIL_UNSOL_SUPP_SVC_NOTIFICATION, 1011 (24 bytes). */
+typedef struct {
+    int32_t notificationType; /* 0 "+CSSI:", 1 "+CSSU:" */
+    int32_t code;
+    int32_t index;
+    int32_t type;
+    char *number;             /* valid during the report only; NULL when absent */
+} SuppSvcNotification;
+
+/* Data of VRIL_UNSOL_IMS_SUPP_SVC_NOTIFICATION, 2038 (40 bytes). */
+typedef struct {
+    int32_t notificationType; /* 0 "^CSSI:", 1 "^CSSUEX:" */
+    int32_t code;             /* field 1 */
+    int32_t index;            /* field 3 */
+    int32_t type;             /* field 2 */
+    int32_t numberType;       /* field 5 */
+    char *number;             /* field 4; valid during the report only */
+    int32_t forwardingCause;  /* field 6, "^CSSI:" only */
+} ImsSuppSvcNotification;
+
+/* 33: CallForwardInfo; answers an array of CallForwardInfo pointers. */
+void RequestQueryCallForwardStatus(const void *data, size_t dataLen, void *token);
+/* 34: CallForwardInfo. */
+void RequestSetCallForward(const void *data, size_t dataLen, void *token);
+/* 35: ints {class}, answers int32[2] {status, classes}; 36: ints {enable, class}. */
+void RequestQueryCallWaiting(const void *data, size_t dataLen, void *token);
+void RequestSetCallWaiting(const void *data, size_t dataLen, void *token);
+/* 615: ints {a, b}, "AT^CCWAI". */
+void RequestSetImsCallWaiting(const void *data, size_t dataLen, void *token);
+/* 31, 613: answers int32[2] {n, m}; 32, 614: ints {n}. */
+void RequestGetClir(const void *data, size_t dataLen, void *token);
+void RequestSetClir(const void *data, size_t dataLen, void *token);
+/* 55: answers int32 presentation status. */
+void RequestQueryClip(const void *data, size_t dataLen, void *token);
+/* 44: strings {facility, old password, new password}. */
+void RequestChangeBarringPassword(const void *data, size_t dataLen, void *token);
+/* 62: ints {n, m}, "AT+CSSN". */
+void RequestSetSupplementServiceNotification(const void *data, size_t dataLen, void *token);
+/* 694: exactly ints {a, b}, "AT^IMSVTCAPCFG". */
+void RequestSetImsVolteCapability(const void *data, size_t dataLen, void *token);
+/* "+CSSI:", "+CSSU:" -> 1011; "^CSSI:", "^CSSUEX:" -> 2038. */
+void OnSupplementServiceNotification(const char *line, const char *second);
+void OnImsSupplementServiceNotification(const char *line, const char *second);
+
+/* ---- USSD ------------------------------------------------------------------ */
+
+/* 29: string, sent packed in the GSM 7-bit alphabet; 30: cancels the session. */
+void RequestSendUssd(const void *data, size_t dataLen, void *token);
+void RequestCancelUssd(const void *data, size_t dataLen, void *token);
+/* "+CUSD:" -> 1006 with char *[2] {mode text, decoded text or NULL}. */
+void OnUssd(const char *line, const char *second);
 
 /* ---- call records, laid out as the host reads them ---------------------- */
 

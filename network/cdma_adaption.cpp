@@ -6,6 +6,7 @@
 // by command threads and read by any thread, each byte on its own.
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 
 #include "at_channel.h"
@@ -17,6 +18,7 @@
 #include "registration_internal.h"
 #include "ril_core.h"
 #include "ril_platform.h"
+#include "ril_queue.h"
 #include "system_config.h"
 #include "system_config_internal.h"
 
@@ -138,10 +140,19 @@ void UpdateModemXadaptionStatus(void)
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d end error", __func__, modemId);
         return;
     }
-    SetCdmaFlags(modemId, IsCdmaCapableRat(row->rilRat) ? 1 : 0);
-    // A changed flag would renew the emergency numbers by the card state;
-    // this build keeps no emergency-number list, so the card state reads as
-    // not yet reported and nothing is queued.
+    uint8_t adaption = IsCdmaCapableRat(row->rilRat) ? 1 : 0;
+    bool changed = g_cdmaRegAdaption[modemId].load(std::memory_order_relaxed) != adaption;
+    SetCdmaFlags(modemId, adaption);
+    if (!changed) {
+        return;
+    }
+    // The emergency list depends on the adaption: write it again by the card
+    // state, unless the card has not been reported yet.
+    EccCardState card = GetCardState();
+    if (card == ECC_CARD_ABSENT || card == ECC_CARD_PRESENT) {
+        RequestAsyncTimedCallback(SetEmergencyNumbersIfNeed,
+            reinterpret_cast<void *>(static_cast<intptr_t>(card == ECC_CARD_PRESENT ? 1 : 0)), nullptr, 0);
+    }
 }
 
 CdmaLocInfo *GetCdmaLocInfo(void)

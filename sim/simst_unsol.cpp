@@ -11,6 +11,7 @@
 
 #include "at_channel.h"
 #include "at_tok.h"
+#include "call_services.h"
 #include "card_status.h"
 #include "cdma_side.h"
 #include "modem_control.h"
@@ -257,6 +258,8 @@ void UnsolicitedSimstChange(const char *line, const char *second)
         }
         SetSimPinFailFlag(0);
     }
+    // The emergency lists follow the card's presence.
+    CallSimStatusNotify(line);
     // Every line past the gate has the slot configuration read and the
     // pass-through state it found told to the host, ahead of the card's
     // follow-ups. The state goes with the callback: this line may change it

@@ -452,8 +452,11 @@ TEST_F(SimStatusTest, ValidCardFollowUpsRunInQueueOrder)
     auto at = [&](const std::string &command) {
         return std::find(texts.begin(), texts.end(), command) - texts.begin();
     };
-    ASSERT_FALSE(texts.empty());
-    EXPECT_EQ(texts.front(), "AT+CRSM=176,17152,0,0,9,,\"3F007F50\"");
+    // The card's arrival first writes the emergency list for a card (none is
+    // configured: the empty list), then the card's own follow-ups run.
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts[0], "AT^NVM=1,1,\"\",0,0,0");
+    EXPECT_EQ(texts[1], "AT+CRSM=176,17152,0,0,9,,\"3F007F50\"");
     EXPECT_LT(at("AT+CMEE=1"), at("AT+CPIN?"));
     EXPECT_LT(at("AT+CPIN?"), at("AT^CARDMODE"));
     EXPECT_LT(at("AT^CARDMODE"), static_cast<std::ptrdiff_t>(texts.size()));
