@@ -358,6 +358,40 @@ TEST_F(SystemConfig, CdmaAdaptionFollowsTheAcquisitionOrder)
     EXPECT_EQ(OnModem(0, [] { return GetCdmaRegistrationAdaption(); }), 1);
 }
 
+// A changed adaption writes the emergency list again, once the card has been
+// reported; an unchanged one, or a card not reported yet, writes nothing.
+TEST_F(SystemConfig, ChangedAdaptionRewritesTheEmergencyListOfAReportedCard)
+{
+    bench.Start();
+    SetVexaAllModeSupport(false);
+    auto writes = [this] {
+        size_t n = 0;
+        for (const std::string &text : bench.CommandTexts(0, -1, 0)) {
+            n += text.rfind("AT^NVM", 0) == 0 ? 1 : 0;
+        }
+        return n;
+    };
+    // Each step, then an empty callback behind what it queued on channel 0.
+    auto adapt = [this](const char *order) {
+        bench.modem.AnswerOnce("AT^SYSCFGEX?", { SysCfgLine(order), "OK" });
+        OnChannel0([] { UpdateModemXadaptionStatus(); });
+        OnChannel0([] {});
+    };
+    adapt("0407");
+    EXPECT_EQ(writes(), 0u);
+
+    OnChannel0([] { CallSimStatusNotify("^SIMST: 1,1"); });
+    OnChannel0([] {});
+    size_t written = writes();
+    ASSERT_GT(written, 0u);
+
+    adapt("0201");
+    size_t rewritten = writes();
+    EXPECT_GT(rewritten, written);
+    adapt("0201");
+    EXPECT_EQ(writes(), rewritten);
+}
+
 // ---- DSDS and the LTE events ---------------------------------------------------------------
 
 TEST_F(SystemConfig, DsdsModemWithoutDataLosesLteAndReportsItOnce)
