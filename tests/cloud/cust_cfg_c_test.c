@@ -38,7 +38,7 @@ static char g_root[256];
 
 static void MakeDirs(const char *phonePath)
 {
-    char path[512];
+    char path[1024];
     snprintf(path, sizeof(path), "%s%s", g_root, phonePath);
     for (char *p = path + strlen(g_root) + 1; *p != '\0'; p++) {
         if (*p == '/') {
