@@ -86,7 +86,8 @@ int main(void)
     WriteFile("/data/vendor/cota/para/pkg/data", "1");
     WriteFile("/data/vendor/cota/para/pkg/version.txt", "version=1.0\n");
 
-    void *lib = dlopen(RIL_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
+    /* The library keeps a few process-long records: it is never unloaded. */
+    void *lib = dlopen(RIL_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (lib == NULL) {
         fprintf(stderr, "dlopen: %s\n", dlerror());
         return 1;
@@ -183,7 +184,6 @@ int main(void)
     CHECK(p_ZvCustGetDataSourceType() == 1);
     CHECK(p_get_environment("ANY") == NULL);
 
-    dlclose(lib);
     char command[300];
     snprintf(command, sizeof(command), "rm -rf '%s'", g_root);
     if (system(command) != 0) {
