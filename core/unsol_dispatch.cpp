@@ -9,6 +9,7 @@
 #include "call_control.h"
 #include "call_services.h"
 #include "card_status.h"
+#include "cloud_services.h"
 #include "data_services.h"
 #include "ext_services.h"
 #include "modem_capability.h"
@@ -30,14 +31,14 @@ const UnsolEntry g_preUnsolTable[] = {
     { "^CSIN:", nullptr },  // OnStkProactiveCommand
     { "^PSINIT:", UnsolicitedPsInit },
     { "^RESET:", UnsolicitedResetCommand },
-    { "^MCC", nullptr },  // UnsolicitedMcc
+    { "^MCC", UnsolicitedMcc },
     { "^BOOSTERNTF:", UnsolicitedCommBooster },
     { "^NRRCUECAPINFONTF", nullptr },  // UnsolicitedNrrcUeCapInfoNtf
     { "^LRRCUECAPINFONTF:", nullptr },  // UnsolicitedLrrcUeCapInfoNtf
     { "^INITLOCINFO:", nullptr },  // UnsolicitedInitLocinfo
     { "^SIMHOTPLUG:", nullptr },  // UnsolicitedSimHotPlug
     { "^SWCHECK:", RecordSimInvalid },
-    { "^REPORTBLOCKCELLMCC", nullptr },  // UnsolicitedReportBlackCellMcc
+    { "^REPORTBLOCKCELLMCC", UnsolicitedReportBlackCellMcc },
     { "^USIMICCID:", nullptr },  // UnsolicitedSimIccidChanged
     { "^REPORTLINERPLMN", nullptr },  // UnsolicitedReportLineRegisterPlmn
     { "^REPORTLINEINDEX", nullptr },  // UnsolicitedReportLineIndex

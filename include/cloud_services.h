@@ -4,11 +4,60 @@
 #ifndef OSTREL_CLOUD_SERVICES_H
 #define OSTREL_CLOUD_SERVICES_H
 
+#include <stddef.h>
 #include <stdint.h>
+
+#include "cust_cfg.h"
 
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+#define HPLMN_PLMN_LIST_MAX 16
+#define HPLMN_PLMN_LIST_TEXT_LEN 120
+
+/*
+ * What the card service takes from one "^HPLMN:" line and hands, zero-filled
+ * before it fills it, to ProccessDplmn and then ProcessBorder. The pushes
+ * read hplmn, plmnList[0..plmnCount-1], plmnCount, cloudVersion and
+ * plmnListText, and count their commands in dplmnSeq and borderSeq.
+ */
+typedef struct {
+    int dplmnSeq;
+    int borderSeq;
+    int plmnCount;                              /* 0 to 16 */
+    char *atCmd;                                /* not used: the pushes keep their commands themselves */
+    char *imsi;
+    char *cloudVersion;                         /* GetCloudVersionInfo() as the card service took it */
+    char *hplmn;                                /* the first 3 + MNC-length digits of the IMSI */
+    char *plmnList[HPLMN_PLMN_LIST_MAX];        /* the equivalent home PLMNs, in line order */
+    char plmnListText[HPLMN_PLMN_LIST_TEXT_LEN]; /* each of plmnList, ',' and then hplmn: "46001,46009,46001" */
+} ImsiHplmnLineInfo;
+
+/*
+ * The calling modem's package version after its first '.' ("00.00.000" for
+ * a package not read yet), or NULL for a version without '.'. The text lies
+ * in the modem's record and changes at the next reload: copy it at once.
+ */
+const char *GetCloudVersionInfo(void);
+/* Reloads the calling modem's version from the package's "version.txt". */
+void UpdateCurrentCloudVersion(void);
+/*
+ * The DPLMN and border pushes of one "^HPLMN:" line, on channel 1. The caller
+ * sets *found to 0 before each; a push sets it to 1 when it found data.
+ */
+void ProccessDplmn(int *found, ImsiHplmnLineInfo *info);
+void ProcessBorder(int *found, ImsiHplmnLineInfo *info);
+/*
+ * The posted send of every carrier-data push: sends the calling modem's
+ * oldest pushed command on the calling thread's channel. param is not read:
+ * the commands stay with the cloud code, so a post that never runs leaks
+ * nothing.
+ */
+void RequestSendAtCmd(void *param);
+/* Pre-dispatch rows "^MCC" and "^REPORTBLOCKCELLMCC". */
+void UnsolicitedMcc(const char *s, const char *second);
+void UnsolicitedReportBlackCellMcc(const char *s, const char *second);
 
 /* The network deployment push, once per process, on modem 0. */
 void ProcessNwDeploymentPowerOn(void);
@@ -29,6 +78,41 @@ void GetHsrVideoCacheValue(void);
 
 #ifdef __cplusplus
 }
+
+#include <string>
+
+/* The small-file reader of the directory policy: 0, or -1 with buf as it was (or emptied after a short read). */
+int32_t GetCustDirFromLocal(const char *fileName, char *buf, size_t maxContentBufSize);
+/* A version text as a number: "10.0.3" -> 10000003, "2" -> 2; 0 when it cannot be read. */
+int64_t GetDigitVersion(const char *text);
+/* One candidate directory of a versioned lookup. */
+void GetFileInfo(const char *dir, const char *verDir, const char *relPath, cota_file_info *info);
+
+/* The package's record of relPath when it exists, else NULL; the caller frees it. */
+cota_file_info *GetCfgFile(const char *verDir, const char *relPath);
+/*
+ * Data files root/kind/key/key_n. Keys are 3 to 6 decimal digits; any other
+ * key counts 0 and reads NULL. Counts are -1 when the path does not fit.
+ */
+int32_t GetDataCount(const char *key, const char *kind);
+int32_t GetCloudDataCount(const char *dirPath);
+char *GetFileContent(const char *key, const char *kind, int32_t index);
+/* A whole file of 1 to 5,242,879 bytes plus a NUL, or NULL; the caller frees it. */
+char *GetCloudData(const char *filePath);
+/* One key=value line into dest (zero-filled by the caller): 0 or -1. */
+int32_t ReadCellularCloudDataItem(char *line, char *dest, int32_t destSize, const char *key);
+/* The group of nearby MCCs that mcc belongs to, written to mccs: 5, 2 or 1. */
+int32_t GetMccCount(const char *mcc, const char **mccs);
+/* The calling modem's version field as the pushes send it: "00.00.000" when there is none. */
+std::string GetCloudVersionText();
+/* Hands a command to the calling modem's channel 1, after those pushed before. */
+void PostCloudAtCommand(std::string command);
+
+int32_t GetMccDataCount(const char *key, const char *kind);
+int32_t GetDplmnDataCount(const char *plmn);
+char *GetDplmnData(const char *plmn, int32_t index);
+int32_t GetBlackCellDataCount(const char *mcc, int32_t isLte);
+char *GetBlackCellData(const char *mcc, int32_t index, int32_t isLte);
 #endif
 
 #endif

@@ -61,6 +61,13 @@ bool PropertyIsTrue(const char *key, const char *defaultValue);
  * once), unchanged otherwise.
  */
 std::string RilPath(std::string_view absolutePath);
+
+/*
+ * realpath of RilPath(path) into resolved. Under a test root a result that
+ * is neither the root itself nor below it fails too (errno EACCES), so no
+ * link can lead a read out of the root. False on failure, errno set.
+ */
+bool RilRealPath(std::string_view path, std::string &resolved);
 #endif
 
 #endif

@@ -1,5 +1,6 @@
-// The shared library shows the host its entry point, and the two booster
-// operations that other processes of the product call.
+// The shared library shows the host its entry point, the two booster
+// operations, and the configuration-file interface that other processes of
+// the product call.
 #include <gtest/gtest.h>
 
 #include <elf.h>
@@ -89,23 +90,54 @@ bool ReadDefinedDynamicSymbols(const char *path, std::vector<DynamicSymbol> &out
 
 } // namespace
 
-TEST(Exports, SharedLibraryExportsItsEntryPointAndTheBoosterOperations)
+TEST(Exports, SharedLibraryExportsItsEntryPointTheBoosterOperationsAndTheConfigurationFiles)
 {
     std::vector<DynamicSymbol> symbols;
     std::string error;
     ASSERT_TRUE(ReadDefinedDynamicSymbols(RIL_LIBRARY_PATH, symbols, error)) << error;
     // Symbols the linker defines in every shared object.
     const std::set<std::string> linkerDefined = {"_init", "_fini", "_edata", "_end", "__bss_start"};
-    const std::set<std::string> functions = {"RilInitVed", "GetFreqDsdaState", "SendK1K2At"};
-    std::set<std::string> found;
+    const std::set<std::string> functions = {
+        "RilInitVed", "GetFreqDsdaState", "SendK1K2At",
+        "get_cfg_dir_list_type", "get_cfg_dir_list", "free_cfg_dir_list", "GetCfgDirListAfterCotaLiveUpdate",
+        "FreeCfgDirListAfterCotaLiveUpdate", "get_one_cfg_file", "GetOneCfgFile", "get_cfg_files",
+        "FreeCfgFileList", "get_download_cfg_file", "vendor_get_download_cfg_file", "get_version_region",
+        "GetParaInstallPathSystem", "GetParaInstallPathVendor", "ZvCustSetDataSourceType",
+        "ZvCustGetDataSourceType",
+    };
+    // The hosting process may put its own in place of the library's default.
+    const std::set<std::string> weakFunctions = {"get_environment"};
+    const std::set<std::string> objects = {
+        "COTA_LIVE_UPDATE_VENDOR_CUST_DIRS_PATH", "COTA_LIVE_UPDATE_CUST_DIRS_PATH", "ENV_CUST_POLICY_DIRS",
+        "RECOVERY_CUST_DIRS_PATH", "DEFAULT_CFG_DIR_POLICY", "CFG_SUFFIX", "COTA_PAR_VENDOR_PATH",
+        "PARA_VENDOR_INSTALL_PATH", "COTA_PAR_PATH", "PARA_SYSTEM_INSTALL_PATH", "DATA_PATH", "DATA_VENDOR_PATH",
+        "CHN", "ISR",
+    };
+    std::set<std::string> foundFunctions;
+    std::set<std::string> foundWeak;
+    std::set<std::string> foundObjects;
     for (const auto &symbol : symbols) {
         if (functions.count(symbol.name) != 0) {
-            found.insert(symbol.name);
+            foundFunctions.insert(symbol.name);
             EXPECT_EQ(symbol.type, static_cast<unsigned>(STT_FUNC)) << symbol.name;
+            EXPECT_EQ(symbol.binding, static_cast<unsigned>(STB_GLOBAL)) << symbol.name;
+            continue;
+        }
+        if (weakFunctions.count(symbol.name) != 0) {
+            foundWeak.insert(symbol.name);
+            EXPECT_EQ(symbol.type, static_cast<unsigned>(STT_FUNC)) << symbol.name;
+            EXPECT_EQ(symbol.binding, static_cast<unsigned>(STB_WEAK)) << symbol.name;
+            continue;
+        }
+        if (objects.count(symbol.name) != 0) {
+            foundObjects.insert(symbol.name);
+            EXPECT_EQ(symbol.type, static_cast<unsigned>(STT_OBJECT)) << symbol.name;
             EXPECT_EQ(symbol.binding, static_cast<unsigned>(STB_GLOBAL)) << symbol.name;
             continue;
         }
         EXPECT_TRUE(linkerDefined.count(symbol.name) != 0) << "exported: " << symbol.name;
     }
-    EXPECT_EQ(found, functions);
+    EXPECT_EQ(foundFunctions, functions);
+    EXPECT_EQ(foundWeak, weakFunctions);
+    EXPECT_EQ(foundObjects, objects);
 }
