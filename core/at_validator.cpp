@@ -18,6 +18,9 @@ enum CharClass : uint16_t {
     CC_DOT = 1 << 6,
     CC_QUOTABLE = 1 << 7,  // anything but a control character and '"'
     CC_DTMF = 1 << 8,      // * # A B C D
+    CC_UPPER_DIGIT = 1 << 9,   // A-Z 0-9
+    CC_BINARY_DIGIT = 1 << 10, // 0 1
+    CC_UNQUOTED = 1 << 11,     // printable ASCII but '"', ',' and ';'
 };
 
 constexpr std::array<uint16_t, 256> MakeClassTable()
@@ -56,6 +59,15 @@ constexpr std::array<uint16_t, 256> MakeClassTable()
         if (c >= 0x20 && c != 0x7F && c != '"') {
             m |= CC_QUOTABLE;
         }
+        if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
+            m |= CC_UPPER_DIGIT;
+        }
+        if (c == '0' || c == '1') {
+            m |= CC_BINARY_DIGIT;
+        }
+        if (c >= 0x20 && c < 0x7F && c != '"' && c != ',' && c != ';') {
+            m |= CC_UNQUOTED;
+        }
         t[static_cast<size_t>(c)] = m;
     }
     return t;
@@ -80,6 +92,9 @@ constexpr FieldRule kFieldRules[] = {
     { AtField::PLMN,         CC_DIGIT,                          5, 6, false },
     { AtField::APN,          CC_ALPHA | CC_DIGIT | CC_HYPHEN | CC_DOT, 1, 0, true },
     { AtField::DTMF,         CC_DIGIT | CC_DTMF,                1, 0, false },
+    { AtField::FACILITY,     CC_UPPER_DIGIT,                    2, 2, false },
+    { AtField::LOCK_MODE,    CC_BINARY_DIGIT,                   1, 1, false },
+    { AtField::UNQUOTED,     CC_UNQUOTED,                       1, 0, false },
 };
 
 const FieldRule *FindRule(AtField kind)
@@ -96,6 +111,11 @@ const FieldRule *FindRule(AtField kind)
 
 bool IsValidAtField(std::string_view value, AtField kind, size_t maxLen)
 {
+    return IsValidAtField(value, kind, 0, maxLen);
+}
+
+bool IsValidAtField(std::string_view value, AtField kind, size_t minLen, size_t maxLen)
+{
     const FieldRule *rule = FindRule(kind);
     if (rule == nullptr) {
         return false;
@@ -104,7 +124,8 @@ bool IsValidAtField(std::string_view value, AtField kind, size_t maxLen)
     if (rule->maxLen != 0 && rule->maxLen < limit) {
         limit = rule->maxLen;
     }
-    if (value.size() < rule->minLen || value.size() > limit) {
+    size_t shortest = minLen > rule->minLen ? minLen : rule->minLen;
+    if (value.size() < shortest || value.size() > limit) {
         return false;
     }
     for (char c : value) {
@@ -123,4 +144,9 @@ bool IsValidAtField(std::string_view value, AtField kind, size_t maxLen)
 bool IsValidAtField(const char *value, AtField kind, size_t maxLen)
 {
     return value != nullptr && IsValidAtField(std::string_view(value), kind, maxLen);
+}
+
+bool IsValidAtField(const char *value, AtField kind, size_t minLen, size_t maxLen)
+{
+    return value != nullptr && IsValidAtField(std::string_view(value), kind, minLen, maxLen);
 }

@@ -23,6 +23,9 @@ enum class AtField : int32_t {
     PLMN = 5,          // 5 or 6 digits
     APN = 6,           // labels of letters, digits and '-', separated by single '.'
     DTMF = 7,          // DTMF tones: 0-9 * # A B C D
+    FACILITY = 8,      // a lock facility: two characters, each A-Z or 0-9
+    LOCK_MODE = 9,     // a lock mode: exactly "0" or "1"
+    UNQUOTED = 10,     // goes between commas without quotes: printable ASCII but '"', ',' and ';'
 };
 
 /* Longest value any kind accepts: the limit of one command line. */
@@ -32,5 +35,11 @@ constexpr size_t AT_FIELD_LINE_LIMIT = 20480;
 bool IsValidAtField(std::string_view value, AtField kind, size_t maxLen);
 /* The same for a C string; NULL is refused. */
 bool IsValidAtField(const char *value, AtField kind, size_t maxLen);
+/*
+ * With a shortest length of the caller's as well: minLen can only raise
+ * the kind's own (a PIN of fewer than four digits is refused), never lower it.
+ */
+bool IsValidAtField(std::string_view value, AtField kind, size_t minLen, size_t maxLen);
+bool IsValidAtField(const char *value, AtField kind, size_t minLen, size_t maxLen);
 
 #endif

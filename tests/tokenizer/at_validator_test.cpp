@@ -87,6 +87,29 @@ const FieldCase kFieldCases[] = {
     { "internet,1", AtField::APN, 0, false },
     { "", AtField::APN, 0, false },
     { "abcdef", AtField::APN, 5, false },
+    // FACILITY: two upper-case letters or digits
+    { "SC", AtField::FACILITY, 0, true },
+    { "P2", AtField::FACILITY, 0, true },
+    { "sc", AtField::FACILITY, 0, false },
+    { "S", AtField::FACILITY, 0, false },
+    { "SCX", AtField::FACILITY, 0, false },
+    { "S\"", AtField::FACILITY, 0, false },
+    { "S;", AtField::FACILITY, 0, false },
+    // LOCK_MODE: "0" or "1"
+    { "0", AtField::LOCK_MODE, 0, true },
+    { "1", AtField::LOCK_MODE, 0, true },
+    { "2", AtField::LOCK_MODE, 0, false },
+    { "10", AtField::LOCK_MODE, 0, false },
+    { "1;", AtField::LOCK_MODE, 0, false },
+    { "", AtField::LOCK_MODE, 0, false },
+    // UNQUOTED: printable ASCII without the separators
+    { "A1b2+/=", AtField::UNQUOTED, 0, true },
+    { "with space", AtField::UNQUOTED, 0, true },
+    { "a,b", AtField::UNQUOTED, 0, false },
+    { "a;b", AtField::UNQUOTED, 0, false },
+    { "a\"b", AtField::UNQUOTED, 0, false },
+    { "\xC3\xA9", AtField::UNQUOTED, 0, false },
+    { "", AtField::UNQUOTED, 0, false },
     // a kind nobody defined
     { "1", static_cast<AtField>(99), 0, false },
 };
@@ -102,7 +125,7 @@ TEST(AtFieldValidator, Table)
 TEST(AtFieldValidator, EveryControlCharacterIsRefusedByEveryKind)
 {
     const AtField kinds[] = { AtField::QUOTED, AtField::DIGITS, AtField::HEX, AtField::DIAL,
-                              AtField::NUMERIC_LIST, AtField::PLMN, AtField::APN };
+                              AtField::NUMERIC_LIST, AtField::PLMN, AtField::APN, AtField::UNQUOTED };
     for (AtField kind : kinds) {
         for (int c = 0; c < 0x20; ++c) {
             std::string value = "4600";
@@ -120,6 +143,38 @@ TEST(AtFieldValidator, LineLimitHoldsWithoutACallerLimit)
     longest.push_back('7');
     EXPECT_FALSE(IsValidAtField(std::string_view(longest), AtField::DIGITS, 0));
     EXPECT_FALSE(IsValidAtField(std::string_view(longest), AtField::DIGITS, 100000));
+}
+
+// The caller's shortest length raises the kind's, and never lowers it.
+struct BoundsCase {
+    const char *value;
+    AtField kind;
+    size_t minLen;
+    size_t maxLen;
+    bool valid;
+};
+
+const BoundsCase kBoundsCases[] = {
+    { "1234", AtField::DIGITS, 4, 8, true },
+    { "12345678", AtField::DIGITS, 4, 8, true },
+    { "123", AtField::DIGITS, 4, 8, false },
+    { "123456789", AtField::DIGITS, 4, 8, false },
+    { "12345678", AtField::DIGITS, 8, 8, true },
+    { "1234567", AtField::DIGITS, 8, 8, false },
+    { "", AtField::DIGITS, 0, 16, false },      // the kind still wants a digit
+    { "", AtField::QUOTED, 0, 16, true },
+    { "ab", AtField::QUOTED, 3, 0, false },
+    { "4600", AtField::PLMN, 1, 0, false },     // nor does it lower the kind's five
+    { nullptr, AtField::QUOTED, 0, 0, false },
+};
+
+TEST(AtFieldValidator, ShortestLengthOfTheCaller)
+{
+    for (const auto &c : kBoundsCases) {
+        EXPECT_EQ(IsValidAtField(c.value, c.kind, c.minLen, c.maxLen), c.valid)
+            << (c.value == nullptr ? "(null)" : c.value) << " min " << c.minLen << " max " << c.maxLen;
+    }
+    EXPECT_TRUE(IsValidAtField(std::string_view("1234"), AtField::DIGITS, 4, 8));
 }
 
 TEST(AtFieldValidator, CStrings)
