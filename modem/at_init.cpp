@@ -43,13 +43,6 @@ void Send(const char *command)
     (void)SendAtCommand(command, nullptr);
 }
 
-int32_t DecimalProperty(const char *key, const char *defaultValue)
-{
-    char value[PROPERTY_VALUE_MAX] = {0};
-    property_get(key, value, defaultValue);
-    return static_cast<int32_t>(strtol(value, nullptr, 10));
-}
-
 void StartFusionStatusCheck(int32_t modemId)
 {
     int32_t *arg = static_cast<int32_t *>(malloc(sizeof(int32_t)));
@@ -121,7 +114,7 @@ void ModemAtInit(void *param)
 {
     (void)param;
     int32_t modemId = GetOstrelModemId();
-    int32_t waitSeconds = DecimalProperty(PROP_READY_WAIT, "60");
+    int32_t waitSeconds = PropertyGetDecimal(PROP_READY_WAIT, 60);
     ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] m%d wait timer %ds", __func__, modemId, waitSeconds);
     SetModemShutdownFlag(0);
     bool fusion = IsFusionSystem();

@@ -685,7 +685,7 @@ void ParseCardStatusInd(const char *line, const char *second)
         return;
     }
     rec.isEsim.store(ind.mediumType == CARD_MEDIUM_ESIM ? 1 : 0);
-    if (property_get_int32("const.ril.esim_type", 0) == 0) {
+    if (PropertyGetDecimal("const.ril.esim_type", 0) == 0) {
         ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] m%d update isEsimCard from %d to false", __func__, modemId,
             rec.isEsim.load());
         rec.isEsim.store(0);
