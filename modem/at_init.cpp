@@ -93,6 +93,14 @@ void SendNrConfig(bool capable)
 
 extern "C" {
 
+// The user agent text of the product is not kept by this build: the modem
+// keeps its own.
+void RequestSetUserAgent(void *param)
+{
+    (void)param;
+    ADP_LogPrint(ADP_LOG_DEBUG, TAG_RIL, "[%s] m%d no user agent to send", __func__, GetOstrelModemId());
+}
+
 bool IsRficSystem(void)
 {
     return PropertyIsTrue("vendor.zv_mc.ril.rfic_system", "false");
@@ -150,9 +158,9 @@ void ModemAtInit(void *param)
     if (AtSendCurc(2) < 0) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d ERROR: Send Curc Cmd failed", __func__, modemId);
     }
-    // The user agent is not part of this build.
+    RequestSetUserAgent(nullptr);
     Send("AT^XLEMA?");
-    // Nor is the card tray: a card whose tray is out stays as the modem has it.
+    // The card tray is not part of this build: a card whose tray is out stays as the modem has it.
     if (IsRoamingNetworkModeEnable()) {
         InitRoamingNetworkModeInfo();
     }
