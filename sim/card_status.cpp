@@ -79,8 +79,8 @@ std::array<std::atomic<int32_t>, MODEM_MAX> g_simZumboInit {};
 std::array<std::atomic<int32_t>, MODEM_MAX> g_delayCompleteDone {};
 std::array<std::atomic<int32_t>, MODEM_MAX> g_simHotplugState {};
 
-// The status reading of a card-status request runs under this lock, so
-// that a PIN verification of the same modem never interleaves with it.
+// The status reading of a card-status request and the silent PIN
+// verification run under this lock, so that they never interleave on a modem.
 std::array<std::mutex, MODEM_MAX> g_verifyPinMutex;
 
 // What the booster stream keeps of a modem: the last card status sent, its
@@ -415,7 +415,11 @@ int32_t BuildCardStatus(int32_t modemId, int32_t slot, std::unique_ptr<CardStatu
         status = SIM_STATUS_ABSENT;
     }
 
-    // No silent PIN entry is kept in this build, so the answer always goes out.
+    // A card being verified silently is not described yet: the host asks again.
+    if (VerifySimIfPin(status) != 0) {
+        out = std::move(answer);
+        return VRIL_E_GENERIC_FAILURE;
+    }
     if (rec.cardPresent.load() != 0) {
         char atr[CARD_ATR_TEXT_LEN] = {0};
         GetCardAtr(atr, sizeof(atr));
@@ -481,6 +485,16 @@ void ArmBoosterRepeat()
 } // namespace
 
 extern "C" {
+
+void LockVerifyPinMutex(void)
+{
+    g_verifyPinMutex[GetOstrelModemId()].lock();
+}
+
+void UnlockVerifyPinMutex(void)
+{
+    g_verifyPinMutex[GetOstrelModemId()].unlock();
+}
 
 void GetCardTypeTriple(int32_t *cardMode, int32_t *hasC, int32_t *hasG)
 {
