@@ -55,11 +55,11 @@ char g_hplmn[MODEM_MAX][HPLMN_TEXT_LEN] = {};
 std::array<std::atomic<int32_t>, MODEM_MAX> g_imsiLoaded {};
 std::array<std::atomic<int32_t>, MODEM_MAX> g_cImsiLoaded {};
 
-// The first count characters of text into store (a text slot of `size`
-// bytes), always terminated.
+// At most the first count characters of text into store (a text slot of
+// `size` bytes), always terminated.
 void StoreText(char *store, size_t size, const char *text, size_t count)
 {
-    size_t n = std::min(count, size - 1);
+    size_t n = strnlen(text, std::min(count, size - 1));
     memcpy(store, text, n);
     store[n] = '\0';
 }

@@ -107,6 +107,12 @@ TEST(SimSlotsMapping, SequenceAndRefusals)
         EXPECT_EQ(bench.CommandTexts(0, -1, commands), c.commands);
         EXPECT_EQ(SwitchStep(), 0);
         bool switched = c.error == VRIL_E_SUCCESS;
+        // A switch is followed by a SIM status report, sent after the answer.
+        if (switched) {
+            uint64_t answered = done->seq;
+            EXPECT_TRUE(bench.host.WaitReport(VRIL_UNSOL_RESPONSE_SIM_STATUS_CHANGED, 0,
+                [answered](const testkit::Report &r) { return r.seq > answered; }));
+        }
         EXPECT_EQ(bench.StatusReportsAfter(done->seq), switched ? 1u : 0u);
         EXPECT_EQ(Param("odm.ril.modem.auto_sim_pin"), switched ? "false" : "true");
         EXPECT_EQ(Param("odm.ril.esim1.isdr_session"), switched ? "" : "open");

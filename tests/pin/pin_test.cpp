@@ -277,8 +277,14 @@ TEST(PinRequests, AtLinesAnswersAndRetryCounts)
             }
         }
         EXPECT_EQ(operations, c.pinOper == NO_OPER ? std::vector<int32_t> {} : std::vector<int32_t> { c.pinOper });
-        bool statusReport = c.request == VRIL_REQUEST_ENTER_NETWORK_DEPERSONALIZATION;
-        EXPECT_EQ(bench.ReportsFrom(reports, VRIL_UNSOL_RESPONSE_SIM_STATUS_CHANGED).size(), statusReport ? 1u : 0u);
+        // The depersonalisation code is followed by a SIM status report, sent after the answer.
+        if (c.request == VRIL_REQUEST_ENTER_NETWORK_DEPERSONALIZATION) {
+            uint64_t answered = done->seq;
+            EXPECT_TRUE(bench.host.WaitReport(VRIL_UNSOL_RESPONSE_SIM_STATUS_CHANGED, 0,
+                [answered](const testkit::Report &r) { return r.seq > answered; }));
+        }
+        EXPECT_EQ(bench.ReportsFrom(reports, VRIL_UNSOL_RESPONSE_SIM_STATUS_CHANGED).size(),
+            c.request == VRIL_REQUEST_ENTER_NETWORK_DEPERSONALIZATION ? 1u : 0u);
         bench.Unscript(rules);
     }
     // A PIN lock left off is said at error level.
