@@ -6,14 +6,17 @@
 // field; and the card power cycle after a PIN failure.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "ext_services.h"
 #include "pin_internal.h"
 #include "radio_bench.h"
 #include "ril_platform.h"
+#include "silent_pin_internal.h"
 #include "sim_services.h"
 #include "testkit_gtest.h"
 #include "vril_request_ids.h"
@@ -557,4 +560,148 @@ TEST(PinFailure, CardThatCannotBeCycledResetsTheModem)
     EXPECT_EQ(Param("odm.ril.modem.auto_sim_pin"), "true");
     EXPECT_TRUE(bench.host.WaitReport(VRIL_UNSOL_EXT_OSTREL_MODEM_RESET_EVENT, 0));
     EXPECT_EQ(bench.host.ModemState(), 1);
+}
+
+// Silent verification starts only for a card in the PIN state, on a modem
+// in the cellular work mode, while "odm.ril.modem.auto_sim_pin" begins with
+// "true"; then it asks the kernel for the card's record, which this build
+// cannot reach: nothing is sent to the modem.
+struct SilentStartCase {
+    SimStatus state;
+    int32_t workMode;
+    const char *autoPin;
+    bool asksTheKernel;
+};
+const SilentStartCase kSilentStartCases[] = {
+    { SIM_STATUS_READY, RADIO_WORK_MODE_CELLULAR, "true", false },
+    { SIM_STATUS_PUK, RADIO_WORK_MODE_CELLULAR, "true", false },
+    { SIM_STATUS_PIN, RADIO_WORK_MODE_TTS, "true", false },
+    { SIM_STATUS_PIN, RADIO_WORK_MODE_CELLULAR, "false", false },
+    { SIM_STATUS_PIN, RADIO_WORK_MODE_CELLULAR, "", false },
+    { SIM_STATUS_PIN, RADIO_WORK_MODE_CELLULAR, "true", true },
+    { SIM_STATUS_PIN, RADIO_WORK_MODE_CELLULAR, "trueish", true },
+};
+
+TEST(SilentPin, StartsOnlyForAPinCardOnACellularModemWithTheSwitchOn)
+{
+    PinBench bench;
+    bench.Start();
+    for (const SilentStartCase &c : kSilentStartCases) {
+        SCOPED_TRACE(std::to_string(c.state) + " " + std::to_string(c.workMode) + " " + c.autoPin);
+        ASSERT_EQ(property_set("odm.ril.modem.auto_sim_pin", c.autoPin), 0);
+        OnModemThread(0, [&] { SetRadioWorkModeWithModemId(c.workMode, 0); });
+        size_t logFrom = bench.host.Log().Size();
+        size_t commands = bench.modem.CommandCount();
+        int32_t attempted = -1;
+        ASSERT_TRUE(testkit::OnCommandThread(0, 1, [&] { attempted = VerifySimIfPin(c.state); }));
+        EXPECT_EQ(attempted, 0);
+        EXPECT_EQ(bench.host.Log().HasLog("[GetSimPinInfoCommonProcess] m0", logFrom), c.asksTheKernel);
+        EXPECT_EQ(bench.modem.CommandCount(), commands);
+    }
+    OnModemThread(0, [] { SetRadioWorkModeWithModemId(RADIO_WORK_MODE_CELLULAR, 0); });
+}
+
+// The card-status answer of a PIN-locked card tries the silent verification.
+TEST(SilentPin, CardStatusOfAPinCardTriesIt)
+{
+    PinBench bench;
+    bench.Start();
+    ASSERT_EQ(property_set("odm.ril.modem.auto_sim_pin", "true"), 0);
+    bench.modem.Answer("AT+CPIN?", { "+CPIN: SIM PIN", "OK" });
+    size_t logFrom = bench.host.Log().Size();
+    auto done = bench.host.WaitCompletion(bench.host.Request(VRIL_REQUEST_GET_SIM_STATUS, nullptr, 0, 0));
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->error, VRIL_E_SUCCESS);
+    EXPECT_TRUE(bench.host.Log().HasLog("[GetSimPinInfoCommonProcess] m0", logFrom));
+}
+
+// The kernel's texts go unquoted between the commas of "AT^SILENTPIN": a
+// record whose texts could leave their place, or is not a record of slots 0
+// to 2, is not used and nothing is sent.
+struct SilentRecordCase {
+    const char *name;
+    uint32_t slot;
+    std::string info1;
+    std::string info2;
+    std::string info3;
+    bool sent;
+};
+
+TEST(SilentPin, RecordTextsMustStandUnquotedInTheCommand)
+{
+    const SilentRecordCase cases[] = {
+        { "usable", 0, "A1B2", "C3D4", "E5F6+/=", true },
+        { "slot 2", 2, "A1B2", "C3D4", "E5F6", true },
+        { "slot 3", 3, "A1B2", "C3D4", "E5F6", false },
+        { "a quote", 0, "A1\"B2", "C3D4", "E5F6", false },
+        { "a comma", 0, "A1B2", "C3,D4", "E5F6", false },
+        { "a semicolon", 0, "A1B2", "C3D4", "E5;AT+CFUN=0", false },
+        { "a carriage return", 0, "A1B2\r", "C3D4", "E5F6", false },
+        { "a line feed", 0, "A1B2", "C3D4\n", "E5F6", false },
+        { "not ASCII", 0, "A1B2", "C3D4", "E5\xC3\xA9", false },
+        { "an empty text", 0, "A1B2", "", "E5F6", false },
+        { "a text filling its field", 0, std::string(33, 'A'), "C3D4", "E5F6", false },
+    };
+    PinBench bench;
+    bench.Start();
+    bench.modem.Answer("AT^SILENTPIN=", { "^SILENTPIN: \"X1\",\"X2\",\"X3\"", "OK" });
+    for (const SilentRecordCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(property_set("odm.ril.modem.auto_sim_pin", "true"), 0);
+        SimPinInfo info {};
+        info.slot = c.slot;
+        info.valid = 1;
+        memcpy(info.info1, c.info1.data(), std::min(c.info1.size(), sizeof(info.info1)));
+        memcpy(info.info2, c.info2.data(), std::min(c.info2.size(), sizeof(info.info2)));
+        memcpy(info.info3, c.info3.data(), std::min(c.info3.size(), sizeof(info.info3)));
+        size_t commands = bench.modem.CommandCount();
+        int32_t attempted = -1;
+        ASSERT_TRUE(testkit::OnCommandThread(0, 1, [&] { attempted = VerifySimWithPinInfo(info); }));
+        EXPECT_EQ(attempted, c.sent ? 1 : 0);
+        std::vector<std::string> expected;
+        if (c.sent) {
+            expected.push_back("AT^SILENTPIN=" + c.info1 + "," + c.info2 + "," + c.info3);
+        }
+        EXPECT_EQ(bench.CommandTexts(0, -1, commands), expected);
+        if (c.sent) {
+            // The modem's answer is the record kept for the card, marked verified.
+            EXPECT_STREQ(info.info1, "X1");
+            EXPECT_STREQ(info.info3, "X3");
+            EXPECT_EQ(info.silentVerified, 1u);
+            EXPECT_EQ(info.valid, 1u);
+            // The kernel cannot say every card is verified: the switch stays on.
+            EXPECT_EQ(Param("odm.ril.modem.auto_sim_pin"), "true");
+        }
+    }
+}
+
+TEST(SilentPin, RefusedVerificationEmptiesTheRecord)
+{
+    PinBench bench;
+    bench.Start();
+    bench.modem.Answer("AT^SILENTPIN=", { "+CME ERROR: 16" });
+    SimPinInfo info {};
+    info.valid = 1;
+    strcpy(info.info1, "A1");
+    strcpy(info.info2, "B2");
+    strcpy(info.info3, "C3");
+    int32_t attempted = -1;
+    ASSERT_TRUE(testkit::OnCommandThread(0, 1, [&] { attempted = VerifySimWithPinInfo(info); }));
+    EXPECT_EQ(attempted, 1);
+    EXPECT_EQ(info.valid, 0u);
+    EXPECT_EQ(info.silentVerified, 0u);
+    EXPECT_STREQ(info.info1, "");
+    EXPECT_TRUE(bench.host.Log().HasLog("SilentVerifyPin failed"));
+}
+
+// The callback of a card-invalid report reads the SIM state under the
+// verify-PIN mutex and goes no further for a card that is not PIN-locked.
+TEST(SilentPin, CallbackReadsTheStateOnce)
+{
+    PinBench bench;
+    bench.Start();
+    bench.modem.Answer("AT+CPIN?", { "+CPIN: READY", "OK" });
+    size_t commands = bench.modem.CommandCount();
+    ASSERT_TRUE(testkit::OnCommandThread(0, 1, [] { VerifySimPin(nullptr); }));
+    EXPECT_EQ(bench.CommandTexts(0, -1, commands), std::vector<std::string> { "AT+CPIN?" });
 }
