@@ -320,28 +320,32 @@ void UnsolicitedImsiHplmn(const char *line, const char *second)
 {
     (void)second;
     int32_t modemId = GetOstrelModemId();
-    ImsiHplmnLineInfo info {};
-    HplmnParse parse;
-    MallocPtr<char> copy(line == nullptr ? nullptr : strdup(line));
+    // The line is refused whole, or has taken effect up to its first broken
+    // field: either way no push runs, and the radio check ends it.
+    auto failed = [modemId](const char *step, const char *reason) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d %s", step, modemId, reason);
+        if (strcmp(step, "ProcessUnslImsiHplmnLine") == 0) {
+            ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "ProcessUnslMccLine error");
+        }
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] parse hplmn failed", "UnsolicitedImsiHplmn");
+        CheckQuickRadioPower();
+    };
     if (line == nullptr) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d %s", __func__, modemId, "Input param s is NULL");
-        parse.failure = "";
-    } else if (copy == nullptr) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d %s", __func__, modemId, "RIL_STRDUP(s) return NULL");
-        parse.failure = "";
+        failed(__func__, "Input param s is NULL");
+        return;
+    }
+    MallocPtr<char> copy(strdup(line));
+    if (copy == nullptr) {
+        failed(__func__, "RIL_STRDUP(s) return NULL");
+        return;
     }
     char oldImsi[IMSI_TEXT_LEN] = {0};
     StoreText(oldImsi, sizeof(oldImsi), g_imsi[modemId], IMSI_MAX_DIGITS);
-    if (parse.failure == nullptr) {
-        ParseHplmnLine(modemId, copy.get(), info, parse);
-    }
+    ImsiHplmnLineInfo info {};
+    HplmnParse parse;
+    ParseHplmnLine(modemId, copy.get(), info, parse);
     if (parse.failure != nullptr) {
-        if (parse.failure[0] != '\0') {
-            ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d %s", "ProcessUnslImsiHplmnLine", modemId, parse.failure);
-            ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "ProcessUnslMccLine error");
-        }
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] parse hplmn failed", __func__);
-        CheckQuickRadioPower();
+        failed("ProcessUnslImsiHplmnLine", parse.failure);
         return;
     }
 
