@@ -16,6 +16,7 @@
 namespace {
 
 constexpr int32_t NETLINK_SIM_PIN = 36;
+static_assert(sizeof(SimPinInfo) == 144, "the kernel's PIN record is exchanged as it is laid out");
 
 // -1 while the modem has no socket; never closed once opened.
 std::array<std::atomic<int32_t>, MODEM_MAX> g_rilSimSocket { -1, -1, -1 };
