@@ -123,7 +123,7 @@ int32_t IsIccidChanged(void);
  * work mode); no AT command. */
 SimStatus GetCurSimStatus(void);
 /* The calling modem's HPLMN digits from the last "^HPLMN:" report; "" before
- * the first, never NULL. */
+ * the first, never NULL. The calling thread's own copy, as GetIccid's. */
 const char *GetHplmn(void);
 
 /* The IMSI/HPLMN read (timed callback, param unused) and its need flag. */
@@ -192,7 +192,10 @@ void SetSimPinFailFlag(int32_t flag);
 /* Silent PIN verification after a card-invalid report (timed callback, param unused). */
 void VerifySimPin(void *param);
 
-/* Card identity of the calling modem. */
+/*
+ * Card identity of the calling modem. The texts handed out are the calling
+ * thread's own copies, valid until the thread asks for the same text again.
+ */
 const char *GetIccid(void);
 void ClearIccid(void);
 int32_t IsIccidEmpty(void);

@@ -36,10 +36,12 @@ int32_t g_isUpdateIccidStatus[MODEMS_WITH_PREICCID] = { 1, 1 };
 // The ICCID prefixes of the cards that get a power cycle after a PIN failure.
 constexpr const char *g_pinFailResetIccid[] = { "89340", "", "", "", "" };
 
-// The copy of the ICCID kept for the PIN-failure rule and the ICCID the host
-// last knew: written and read by the reader and the command threads.
+// The ICCID of the card, the copy kept for the PIN-failure rule and the
+// ICCID the host last knew: written and read by the reader and the command
+// threads.
 struct IccidTexts {
     std::mutex lock;
+    char iccid[ICCID_TEXT_LEN] = {};
     char iccidTemp[ICCID_TEXT_LEN] = {};
     char lastIccid[ICCID_TEXT_LEN] = {};
 };
@@ -115,9 +117,21 @@ int32_t IccidChangedOf(int32_t modemId, const char *prefix)
     return changed;
 }
 
+void CopyIccid(int32_t modemId, char (&out)[ICCID_TEXT_LEN])
+{
+    IccidTexts &texts = g_iccidTexts[modemId];
+    std::lock_guard<std::mutex> guard(texts.lock);
+    memcpy(out, texts.iccid, ICCID_TEXT_LEN);
+}
+
 } // namespace
 
-char g_iccid[MODEM_MAX][ICCID_TEXT_LEN] = {};
+void StoreIccidText(int32_t modemId, const char *iccid)
+{
+    IccidTexts &texts = g_iccidTexts[modemId];
+    std::lock_guard<std::mutex> guard(texts.lock);
+    snprintf(texts.iccid, ICCID_TEXT_LEN, "%.20s", iccid == nullptr ? "" : iccid);
+}
 
 extern "C" {
 
@@ -126,19 +140,23 @@ int32_t IsIccidChanged(void)
     return g_isIccidChanged[GetOstrelModemId()].load(std::memory_order_relaxed);
 }
 
+// The calling thread's own copy, valid until the thread asks again.
 const char *GetIccid(void)
 {
-    return g_iccid[GetOstrelModemId()];
+    thread_local char copies[MODEM_MAX][ICCID_TEXT_LEN];
+    int32_t modemId = GetOstrelModemId();
+    CopyIccid(modemId, copies[modemId]);
+    return copies[modemId];
 }
 
 void ClearIccid(void)
 {
-    g_iccid[GetOstrelModemId()][0] = '\0';
+    StoreIccidText(GetOstrelModemId(), "");
 }
 
 int32_t IsIccidEmpty(void)
 {
-    return g_iccid[GetOstrelModemId()][0] == '\0' ? 1 : 0;
+    return GetIccid()[0] == '\0' ? 1 : 0;
 }
 
 int32_t *GetIsUpdateIccidStatusAddr(void)
@@ -179,10 +197,7 @@ int32_t GetIccidByAt(void)
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d ICCID AtTokNextStr error", __func__, modemId);
         return -1;
     }
-    snprintf(g_iccid[modemId], ICCID_TEXT_LEN, "%.20s", iccid);
-    if (IsIccidHiddenByEsim(modemId)) {
-        g_iccid[modemId][0] = '\0';
-    }
+    StoreIccidText(modemId, IsIccidHiddenByEsim(modemId) ? "" : iccid);
     return 0;
 }
 
@@ -214,22 +229,22 @@ void UnsolicitedSimIccidChanged(const char *line, const char *second)
         return;
     }
     IccidTexts &texts = g_iccidTexts[modemId];
-    g_iccid[modemId][0] = '\0';
-    if (IsIccidHiddenByEsim(modemId)) {
+    bool hidden = IsIccidHiddenByEsim(modemId);
+    char stored[ICCID_TEXT_LEN] = {0};
+    {
         std::lock_guard<std::mutex> guard(texts.lock);
-        texts.iccidTemp[0] = '\0';
+        snprintf(texts.iccid, ICCID_TEXT_LEN, "%.20s", hidden ? "" : iccid);
+        snprintf(texts.iccidTemp, ICCID_TEXT_LEN, "%.20s", hidden ? "" : iccid);
+        memcpy(stored, texts.iccid, ICCID_TEXT_LEN);
+    }
+    if (hidden) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "AtTokIccid error return");
         return;
     }
-    snprintf(g_iccid[modemId], ICCID_TEXT_LEN, "%.20s", iccid);
-    {
-        std::lock_guard<std::mutex> guard(texts.lock);
-        snprintf(texts.iccidTemp, ICCID_TEXT_LEN, "%.20s", iccid);
-    }
     char prefix[ICCID_PREFIX_LEN + 1] = {0};
-    snprintf(prefix, sizeof(prefix), "%s", g_iccid[modemId]);
-    if (strlen(g_iccid[modemId]) == ICCID_DIGITS) {
-        ReportIccidRecord(g_iccid[modemId]);
+    snprintf(prefix, sizeof(prefix), "%s", stored);
+    if (strlen(stored) == ICCID_DIGITS) {
+        ReportIccidRecord(stored);
     }
     int32_t changed = IccidChangedOf(modemId, prefix);
     g_isIccidChanged[modemId].store(changed, std::memory_order_relaxed);
@@ -239,7 +254,7 @@ void UnsolicitedSimIccidChanged(const char *line, const char *second)
     std::lock_guard<std::mutex> guard(texts.lock);
     if (texts.lastIccid[0] != '\0') {
         // The host knew this card: its PIN may be entered silently.
-        if (strcmp(texts.lastIccid, g_iccid[modemId]) == 0) {
+        if (strcmp(texts.lastIccid, stored) == 0) {
             property_set("odm.ril.modem.auto_sim_pin", "true");
         }
         texts.lastIccid[0] = '\0';
@@ -271,17 +286,20 @@ void RequestGetIccid(const void *data, size_t dataLen, void *token)
     (void)data;
     (void)dataLen;
     int32_t modemId = GetOstrelModemId();
-    if (g_iccid[modemId][0] != '\0') {
-        ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] m%d VRIL_REQUEST_EXT_GET_ICCID %7.7s***", __func__, modemId,
-            g_iccid[modemId]);
+    char iccid[ICCID_TEXT_LEN] = {0};
+    CopyIccid(modemId, iccid);
+    if (iccid[0] != '\0') {
+        ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] m%d VRIL_REQUEST_EXT_GET_ICCID %7.7s***", __func__, modemId, iccid);
     } else if (GetIccidByAt() != 0) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "GetIccidByAt fail");
         CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
         return;
+    } else {
+        CopyIccid(modemId, iccid);
     }
-    // The store itself, which the eSIM rule may have left empty; the host
-    // reads it as a text.
-    CompleteRequest(token, VRIL_E_SUCCESS, g_iccid[modemId], 1);
+    // The text of the store, which the eSIM rule may have left empty; the
+    // host reads it as a text, whatever the length says.
+    CompleteRequest(token, VRIL_E_SUCCESS, iccid, 1);
 }
 
 void RequestSetSimCardLastIccid(const void *data, size_t dataLen, void *token)

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <strings.h>
 
@@ -47,11 +48,15 @@ constexpr const char *UPLMN_REWRITE_HPLMN = "52501";
 
 // 1 until the card's first "^HPLMN:" has been read, and again after a SIM refresh.
 std::array<std::atomic<int32_t>, MODEM_MAX> g_needGetHplmn { 1, 1, 1 };
-// The cached texts: written by one thread of the modem at a time (the
-// reader thread for "^HPLMN:", a command thread for the requests).
-char g_imsi[MODEM_MAX][IMSI_TEXT_LEN] = {};
-char g_cImsi[MODEM_MAX][IMSI_TEXT_LEN] = {};
-char g_hplmn[MODEM_MAX][HPLMN_TEXT_LEN] = {};
+// The cached texts of a modem, written by the reader thread ("^HPLMN:")
+// and the command threads (the requests), read by every thread.
+struct ImsiTexts {
+    std::mutex lock;
+    char imsi[IMSI_TEXT_LEN] = {};
+    char cImsi[IMSI_TEXT_LEN] = {};
+    char hplmn[HPLMN_TEXT_LEN] = {};
+};
+std::array<ImsiTexts, MODEM_MAX> g_imsiTexts;
 std::array<std::atomic<int32_t>, MODEM_MAX> g_imsiLoaded {};
 std::array<std::atomic<int32_t>, MODEM_MAX> g_cImsiLoaded {};
 
@@ -62,6 +67,33 @@ void StoreText(char *store, size_t size, const char *text, size_t count)
     size_t n = strnlen(text, std::min(count, size - 1));
     memcpy(store, text, n);
     store[n] = '\0';
+}
+
+template <size_t N>
+void WriteText(int32_t modemId, char (ImsiTexts::*field)[N], const char *text, size_t count)
+{
+    ImsiTexts &texts = g_imsiTexts[modemId];
+    std::lock_guard<std::mutex> guard(texts.lock);
+    StoreText(texts.*field, N, text, count);
+}
+
+template <size_t N>
+void ReadText(int32_t modemId, char (ImsiTexts::*field)[N], char (&out)[N])
+{
+    ImsiTexts &texts = g_imsiTexts[modemId];
+    std::lock_guard<std::mutex> guard(texts.lock);
+    memcpy(out, texts.*field, N);
+}
+
+// The getters hand out the calling thread's own copy of a text, valid
+// until that thread asks for the same text again.
+template <auto Field, size_t N>
+const char *Snapshot()
+{
+    thread_local char copies[MODEM_MAX][N];
+    int32_t modemId = GetOstrelModemId();
+    ReadText(modemId, Field, copies[modemId]);
+    return copies[modemId];
 }
 
 bool IsCardSeen()
@@ -183,9 +215,15 @@ void ParseHplmnLine(int32_t modemId, char *line, ImsiHplmnLineInfo &info, HplmnP
     g_needGetHplmn[modemId].store(0, std::memory_order_relaxed);
 
     char oldHplmn[HPLMN_TEXT_LEN] = {0};
-    StoreText(oldHplmn, sizeof(oldHplmn), g_hplmn[modemId], HPLMN_MAX_DIGITS);
-    StoreText(g_hplmn[modemId], HPLMN_TEXT_LEN, out.hplmn.get(), HPLMN_MAX_DIGITS);
-    if (strcmp(oldHplmn, g_hplmn[modemId]) != 0) {
+    char newHplmn[HPLMN_TEXT_LEN] = {0};
+    {
+        ImsiTexts &texts = g_imsiTexts[modemId];
+        std::lock_guard<std::mutex> guard(texts.lock);
+        StoreText(oldHplmn, sizeof(oldHplmn), texts.hplmn, HPLMN_MAX_DIGITS);
+        StoreText(texts.hplmn, HPLMN_TEXT_LEN, out.hplmn.get(), HPLMN_MAX_DIGITS);
+        StoreText(newHplmn, sizeof(newHplmn), texts.hplmn, HPLMN_MAX_DIGITS);
+    }
+    if (strcmp(oldHplmn, newHplmn) != 0) {
         RequestAsyncTimedCallback(RequestSetUserAgent, nullptr, nullptr, USER_AGENT_CHANNEL);
     }
 
@@ -214,7 +252,7 @@ extern "C" {
 
 const char *GetImsi(void)
 {
-    return g_imsi[GetOstrelModemId()];
+    return Snapshot<&ImsiTexts::imsi, IMSI_TEXT_LEN>();
 }
 
 int32_t IsImsiLoaded(void)
@@ -224,19 +262,19 @@ int32_t IsImsiLoaded(void)
 
 int32_t IsImsiEmpty(void)
 {
-    return g_imsi[GetOstrelModemId()][0] == '\0' ? 1 : 0;
+    return GetImsi()[0] == '\0' ? 1 : 0;
 }
 
 void InitGutlImsiData(void)
 {
     int32_t modemId = GetOstrelModemId();
-    g_imsi[modemId][0] = '\0';
+    WriteText(modemId, &ImsiTexts::imsi, "", 0);
     g_imsiLoaded[modemId].store(0, std::memory_order_relaxed);
 }
 
 const char *GetCdmaImsi(void)
 {
-    return g_cImsi[GetOstrelModemId()];
+    return Snapshot<&ImsiTexts::cImsi, IMSI_TEXT_LEN>();
 }
 
 int32_t IsCdmaImsiLoaded(void)
@@ -247,7 +285,7 @@ int32_t IsCdmaImsiLoaded(void)
 void InitCdmaImsiData(void)
 {
     int32_t modemId = GetOstrelModemId();
-    g_cImsi[modemId][0] = '\0';
+    WriteText(modemId, &ImsiTexts::cImsi, "", 0);
     g_cImsiLoaded[modemId].store(0, std::memory_order_relaxed);
 }
 
@@ -259,7 +297,7 @@ int32_t UpdateCdmaImsiData(const char *line)
     int32_t modemId = GetOstrelModemId();
     size_t n = strnlen(line, IMSI_MAX_DIGITS);
     if (IsCardSeen()) {
-        StoreText(g_cImsi[modemId], IMSI_TEXT_LEN, line, n);
+        WriteText(modemId, &ImsiTexts::cImsi, line, n);
         g_cImsiLoaded[modemId].store(1, std::memory_order_relaxed);
     }
     return static_cast<int32_t>(n);
@@ -267,7 +305,7 @@ int32_t UpdateCdmaImsiData(const char *line)
 
 const char *GetHplmn(void)
 {
-    return g_hplmn[GetOstrelModemId()];
+    return Snapshot<&ImsiTexts::hplmn, HPLMN_TEXT_LEN>();
 }
 
 void SetNeedGetHplmnFlag(int32_t value)
@@ -279,7 +317,7 @@ void SaveImsiAndAdToCache(const char *imsi, int32_t mncLen)
 {
     int32_t modemId = GetOstrelModemId();
     if (imsi != nullptr) {
-        StoreText(g_imsi[modemId], IMSI_TEXT_LEN, imsi, IMSI_MAX_DIGITS);
+        WriteText(modemId, &ImsiTexts::imsi, imsi, IMSI_MAX_DIGITS);
         g_imsiLoaded[modemId].store(1, std::memory_order_relaxed);
         ADP_LogPrint(ADP_LOG_DEBUG, TAG_RIL, "[%s] m%d save imsi %5.5s to cache", __func__, modemId, imsi);
     }
@@ -340,7 +378,7 @@ void UnsolicitedImsiHplmn(const char *line, const char *second)
         return;
     }
     char oldImsi[IMSI_TEXT_LEN] = {0};
-    StoreText(oldImsi, sizeof(oldImsi), g_imsi[modemId], IMSI_MAX_DIGITS);
+    ReadText(modemId, &ImsiTexts::imsi, oldImsi);
     ImsiHplmnLineInfo info {};
     HplmnParse parse;
     ParseHplmnLine(modemId, copy.get(), info, parse);
@@ -349,7 +387,11 @@ void UnsolicitedImsiHplmn(const char *line, const char *second)
         return;
     }
 
-    if (strcmp(g_hplmn[modemId], UPLMN_REWRITE_HPLMN) == 0 && strcmp(oldImsi, g_imsi[modemId]) != 0) {
+    char hplmn[HPLMN_TEXT_LEN] = {0};
+    char imsi[IMSI_TEXT_LEN] = {0};
+    ReadText(modemId, &ImsiTexts::hplmn, hplmn);
+    ReadText(modemId, &ImsiTexts::imsi, imsi);
+    if (strcmp(hplmn, UPLMN_REWRITE_HPLMN) == 0 && strcmp(oldImsi, imsi) != 0) {
         ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] IMSI CHANGE & HPLMN = 52501", __func__);
         RequestAsyncTimedCallback(ProcessUplmnDataWithDplmn, nullptr, nullptr, UPLMN_CHANNEL);
     }
@@ -375,10 +417,10 @@ void UnsolicitedImsiHplmn(const char *line, const char *second)
 void RequestGetImsi(const void *data, size_t dataLen, void *token)
 {
     int32_t modemId = GetOstrelModemId();
-    if (g_imsiLoaded[modemId].load(std::memory_order_relaxed) == 1 && g_imsi[modemId][0] != '\0' &&
+    char imsi[IMSI_TEXT_LEN] = {0};
+    ReadText(modemId, &ImsiTexts::imsi, imsi);
+    if (g_imsiLoaded[modemId].load(std::memory_order_relaxed) == 1 && imsi[0] != '\0' &&
         AsksForCachedImsi(data, dataLen)) {
-        char imsi[IMSI_TEXT_LEN] = {0};
-        StoreText(imsi, sizeof(imsi), g_imsi[modemId], IMSI_MAX_DIGITS);
         ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] m%d imsi %5.5s from cache", __func__, modemId, imsi);
         CompleteRequest(token, VRIL_E_SUCCESS, imsi, strlen(imsi));
         return;
@@ -399,7 +441,7 @@ void RequestGetImsi(const void *data, size_t dataLen, void *token)
     }
     size_t n = strnlen(line, IMSI_MAX_DIGITS);
     if (IsCardSeen()) {
-        StoreText(g_imsi[modemId], IMSI_TEXT_LEN, line, n);
+        WriteText(modemId, &ImsiTexts::imsi, line, n);
         g_imsiLoaded[modemId].store(1, std::memory_order_relaxed);
     }
     CompleteRequest(token, VRIL_E_SUCCESS, line, n);
@@ -413,9 +455,9 @@ void RequestGetCimsi(const void *data, size_t dataLen, void *token)
     if (IsCdmaSupported() && GetCdmaModeSide() == modemId) {
         RefreshUimId(modemId);
     }
-    if (g_cImsiLoaded[modemId].load(std::memory_order_relaxed) == 1 && g_cImsi[modemId][0] != '\0') {
-        char imsi[IMSI_TEXT_LEN] = {0};
-        StoreText(imsi, sizeof(imsi), g_cImsi[modemId], IMSI_MAX_DIGITS);
+    char imsi[IMSI_TEXT_LEN] = {0};
+    ReadText(modemId, &ImsiTexts::cImsi, imsi);
+    if (g_cImsiLoaded[modemId].load(std::memory_order_relaxed) == 1 && imsi[0] != '\0') {
         CompleteRequest(token, VRIL_E_SUCCESS, imsi, strlen(imsi));
         return;
     }
@@ -443,7 +485,11 @@ void RequestGetCdmaGsmImsi(const void *data, size_t dataLen, void *token)
     char pair[CDMA_GSM_IMSI_LEN] = {0};
     if (g_imsiLoaded[modemId].load(std::memory_order_relaxed) == 1 &&
         g_cImsiLoaded[modemId].load(std::memory_order_relaxed) == 1) {
-        snprintf(pair, sizeof(pair), "%s,%s", g_cImsi[modemId], g_imsi[modemId]);
+        char imsi[IMSI_TEXT_LEN] = {0};
+        char cImsi[IMSI_TEXT_LEN] = {0};
+        ReadText(modemId, &ImsiTexts::imsi, imsi);
+        ReadText(modemId, &ImsiTexts::cImsi, cImsi);
+        snprintf(pair, sizeof(pair), "%s,%s", cImsi, imsi);
         CompleteRequest(token, VRIL_E_SUCCESS, pair, sizeof(pair));
         return;
     }
