@@ -505,6 +505,7 @@ TEST(GetImsi, CacheForTheCardsOwnApplicationOnly)
             bench.InjectHandled(0, "^HPLMN: 46001123456789,2,0");
         }
         size_t commands = bench.modem.CommandCount();
+        size_t logFrom = bench.host.Log().Size();
         int rule = c.cimi.empty() ? -1 : bench.modem.AnswerOnce("AT+CIMI", c.cimi);
         auto done = c.payload.empty()
             ? bench.Request(VRIL_REQUEST_GET_IMSI, nullptr, 0)
@@ -513,6 +514,10 @@ TEST(GetImsi, CacheForTheCardsOwnApplicationOnly)
         EXPECT_EQ(done->error, c.error);
         EXPECT_EQ(done->bytes, Bytes(c.answer));
         EXPECT_EQ(bench.CountCommand(commands, "AT+CIMI"), c.cimi.empty() ? 0u : 1u);
+        if (c.error != VRIL_E_SUCCESS) {
+            // The cache is emptied after the answer.
+            EXPECT_TRUE(bench.host.Log().WaitLog("[RequestGetImsi] m0 at+cimi return error", logFrom));
+        }
         Identity id = ReadIdentity(0);
         EXPECT_EQ(id.imsi, c.cached);
         EXPECT_EQ(id.imsiLoaded, c.cached.empty() ? 0 : 1);
