@@ -60,12 +60,11 @@ void SendAndComplete(const char *func, const char *cmd, void *token, int32_t err
     CheckSimStatusAndReportErr(token, errNoSim, errOther);
 }
 
-int32_t PropertyDecimal(const char *key, const char *defaultValue, const char *func, const char *logName)
+int32_t PropertyDecimal(const char *key, int32_t defaultValue, const char *func, const char *logName)
 {
-    char value[PROPERTY_VALUE_MAX] = {0};
-    property_get(key, value, defaultValue);
-    ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] [Ostrel] %s, time is %s.", func, logName, value);
-    return static_cast<int32_t>(strtol(value, nullptr, 10));
+    int32_t value = PropertyGetDecimal(key, defaultValue);
+    ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] [Ostrel] %s, time is %d.", func, logName, value);
+    return value;
 }
 
 bool IsContinuousDtmf()
@@ -291,8 +290,8 @@ void RequestDtmf(const void *data, size_t dataLen, void *token)
         CompleteRequest(token, VRIL_E_INVALID_ARGUMENTS, nullptr, 0);
         return;
     }
-    int32_t gap = PropertyDecimal(PROP_DTMF_GAP_LENGTH, "70", __func__, "dtmfGapLength");
-    int32_t length = PropertyDecimal(PROP_DTMF_TONE_LENGTH, "150", __func__, "dtmfToneLength");
+    int32_t gap = PropertyDecimal(PROP_DTMF_GAP_LENGTH, 70, __func__, "dtmfGapLength");
+    int32_t length = PropertyDecimal(PROP_DTMF_TONE_LENGTH, 150, __func__, "dtmfToneLength");
     // A burst tone is played by the modem on its own; its answer changes nothing for the host.
     (void)SendAtCommand(FormatCallCommand("AT^dtmf=,%c,%d,%d", tone, length, gap).c_str(), nullptr);
     CompleteRequest(token, VRIL_E_SUCCESS, nullptr, 0);
@@ -311,8 +310,8 @@ void RequestDtmfStart(const void *data, size_t dataLen, void *token)
         CompleteRequest(token, VRIL_E_INVALID_ARGUMENTS, nullptr, 0);
         return;
     }
-    int32_t gap = PropertyDecimal(PROP_DTMF_GAP_LENGTH, "70", __func__, "dtmfGapLength");
-    int32_t length = PropertyDecimal(PROP_DTMF_TONE_LENGTH, "150", __func__, "dtmfToneLength");
+    int32_t gap = PropertyDecimal(PROP_DTMF_GAP_LENGTH, 70, __func__, "dtmfGapLength");
+    int32_t length = PropertyDecimal(PROP_DTMF_TONE_LENGTH, 150, __func__, "dtmfToneLength");
     std::string cmd = IsContinuousDtmf() ? FormatCallCommand("AT^dtmf=,%c,1,%d", tone, gap)
                                          : FormatCallCommand("AT^dtmf=,%c,%d,%d", tone, length, gap);
     if (SendAtCommand(cmd.c_str(), nullptr) != 0) {
@@ -330,7 +329,7 @@ void RequestDtmfStop(const void *data, size_t dataLen, void *token)
     int32_t modemId = GetOstrelModemId();
     std::string cmd = "AT";
     if (IsContinuousDtmf()) {
-        int32_t gap = PropertyDecimal(PROP_DTMF_GAP_LENGTH, "70", __func__, "dtmfGapLength");
+        int32_t gap = PropertyDecimal(PROP_DTMF_GAP_LENGTH, 70, __func__, "dtmfGapLength");
         cmd = FormatCallCommand("AT^dtmf=,,0,%d", gap);
     }
     if (SendAtCommand(cmd.c_str(), nullptr) != 0) {

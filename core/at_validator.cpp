@@ -20,6 +20,8 @@ enum CharClass : uint16_t {
     CC_DTMF = 1 << 8,      // * # A B C D
     CC_UPPER = 1 << 9,     // A-Z
     CC_ECC = 1 << 10,      // * #
+    CC_BINARY_DIGIT = 1 << 11, // 0 1
+    CC_UNQUOTED = 1 << 12,     // printable ASCII but '"', ',' and ';'
 };
 
 constexpr std::array<uint16_t, 256> MakeClassTable()
@@ -41,6 +43,12 @@ constexpr std::array<uint16_t, 256> MakeClassTable()
         }
         if (c == '*' || c == '#') {
             m |= CC_ECC;
+        }
+        if (c == '0' || c == '1') {
+            m |= CC_BINARY_DIGIT;
+        }
+        if (c >= 0x20 && c < 0x7F && c != '"' && c != ',' && c != ';') {
+            m |= CC_UNQUOTED;
         }
         for (char d : std::string_view("*#+ABCDPpWw,")) {
             if (c == static_cast<unsigned char>(d)) {
@@ -92,6 +100,8 @@ constexpr FieldRule kFieldRules[] = {
     { AtField::SIGNED_LIST,  CC_DIGIT | CC_COMMA | CC_HYPHEN,   1, 0, false, true },
     { AtField::FACILITY,     CC_DIGIT | CC_UPPER,               2, 2, false, false },
     { AtField::ECC_NUMBER,   CC_DIGIT | CC_ECC,                 1, 0, false, false },
+    { AtField::LOCK_MODE,    CC_BINARY_DIGIT,                   1, 1, false, false },
+    { AtField::UNQUOTED,     CC_UNQUOTED,                       1, 0, false, false },
 };
 
 // Every ','-separated item is '-' at most once, at its front, and then at least one digit.

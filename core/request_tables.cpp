@@ -64,14 +64,14 @@ struct RequestRoute {
 constexpr RequestRoute g_requestRoutes[] = {
     // channel 0 on four channels
     { VRIL_REQUEST_GET_SIM_STATUS, 0, 4, RequestGetSimStatus },
-    { VRIL_REQUEST_ENTER_SIM_PIN, 0, 4, nullptr },  // RequestEnterSimPin
-    { VRIL_REQUEST_ENTER_SIM_PUK, 0, 4, nullptr },  // RequestEnterSimPin
-    { VRIL_REQUEST_ENTER_SIM_PIN2, 0, 4, nullptr },  // RequestEnterSimPin2
-    { VRIL_REQUEST_ENTER_SIM_PUK2, 0, 4, nullptr },  // RequestEnterSimPin2
-    { VRIL_REQUEST_CHANGE_SIM_PIN, 0, 4, nullptr },
-    { VRIL_REQUEST_CHANGE_SIM_PIN2, 0, 4, nullptr },
-    { VRIL_REQUEST_ENTER_NETWORK_DEPERSONALIZATION, 0, 4, nullptr },
-    { VRIL_REQUEST_GET_IMSI, 0, 0, nullptr },
+    { VRIL_REQUEST_ENTER_SIM_PIN, 0, 4, RequestEnterSimPin },
+    { VRIL_REQUEST_ENTER_SIM_PUK, 0, 4, RequestEnterSimPin },
+    { VRIL_REQUEST_ENTER_SIM_PIN2, 0, 4, RequestEnterSimPin2 },
+    { VRIL_REQUEST_ENTER_SIM_PUK2, 0, 4, RequestEnterSimPin2 },
+    { VRIL_REQUEST_CHANGE_SIM_PIN, 0, 4, RequestChangeSimPin },
+    { VRIL_REQUEST_CHANGE_SIM_PIN2, 0, 4, RequestChangeSimPin2 },
+    { VRIL_REQUEST_ENTER_NETWORK_DEPERSONALIZATION, 0, 4, RequestEnterNetworkDeperso },
+    { VRIL_REQUEST_GET_IMSI, 0, 0, RequestGetImsi },
     { VRIL_REQUEST_SIGNAL_STRENGTH, 0, 0, RequestSignalStrength },
     { VRIL_REQUEST_SEND_SMS, 0, 5, RequestSendSms },
     { VRIL_REQUEST_SEND_SMS_EXPECT_MORE, 0, 5, RequestSendSmsExpectMore },
@@ -86,8 +86,8 @@ constexpr RequestRoute g_requestRoutes[] = {
     { VRIL_REQUEST_QUERY_CALL_WAITING, 0, 1, RequestQueryCallWaiting },
     { VRIL_REQUEST_SET_CALL_WAITING, 0, 1, RequestSetCallWaiting },
     { VRIL_REQUEST_DEACTIVATE_DATA_CALL, 0, 5, RequestDeactivateDataCall, RequestDeactivateDataCallPreproc },  // own handler on six channels
-    { VRIL_REQUEST_QUERY_FACILITY_LOCK, 0, 1, nullptr },
-    { VRIL_REQUEST_SET_FACILITY_LOCK, 0, 1, nullptr },
+    { VRIL_REQUEST_QUERY_FACILITY_LOCK, 0, 1, RequestQueryFacilityLock },
+    { VRIL_REQUEST_SET_FACILITY_LOCK, 0, 1, RequestSetFacilityLock },
     { VRIL_REQUEST_CHANGE_BARRING_PASSWORD, 0, 4, RequestChangeBarringPassword },
     { VRIL_REQUEST_SET_NETWORK_SELECTION_AUTOMATIC, 0, 1, nullptr },
     { VRIL_REQUEST_SET_NETWORK_SELECTION_MANUAL, 0, 1, nullptr },
@@ -112,7 +112,7 @@ constexpr RequestRoute g_requestRoutes[] = {
     { VRIL_REQUEST_GSM_GET_BROADCAST_SMS_CONFIG, 0, 5, nullptr },
     { VRIL_REQUEST_GSM_SET_BROADCAST_SMS_CONFIG, 0, 5, nullptr },
     { VRIL_REQUEST_GSM_SMS_BROADCAST_ACTIVATION, 0, 5, nullptr },
-    { VRIL_REQUEST_CDMA_SUBSCRIPTION, 0, 1, nullptr },
+    { VRIL_REQUEST_CDMA_SUBSCRIPTION, 0, 1, RequestCdmaSubscription },
     { VRIL_REQUEST_CDMA_WRITE_SMS_TO_RUIM, 0, 4, nullptr },
     { VRIL_REQUEST_CDMA_DELETE_SMS_ON_RUIM, 0, 4, nullptr },
     { VRIL_REQUEST_DEVICE_IDENTITY, 0, 0, nullptr },
@@ -142,7 +142,7 @@ constexpr RequestRoute g_requestRoutes[] = {
     { VRIL_REQUEST_EXT_SET_POWER_GRADE, 0, 1, nullptr },
     { VRIL_REQUEST_EXT_SET_AUDIO_CHANNEL, 0, 2, RequestSetAudioChannel },
     { VRIL_REQUEST_EXT_QUERY_EMERGENCY_NUM, 0, 0, QueryEmergencyNum },
-    { VRIL_REQUEST_EXT_GET_CDMA_GSM_IMSI, 0, 0, nullptr },
+    { VRIL_REQUEST_EXT_GET_CDMA_GSM_IMSI, 0, 0, RequestGetCdmaGsmImsi },
     { VRIL_REQUEST_EXT_GET_SIM_HOTPLUG_STATE, 0, 0, nullptr },
     { VRIL_REQUEST_EXT_SET_WIFI_POWER_GRADE, 0, 0, nullptr },
     { VRIL_REQUEST_EXT_IMPACT_ANT_DEVSTATE, 0, 0, nullptr },
@@ -179,7 +179,7 @@ constexpr RequestRoute g_requestRoutes[] = {
     { VRIL_REQUEST_EXT_SET_RAT_RFIC_CHANNEL, 0, 1, nullptr },
     { VRIL_REQUEST_SET_IMS_SWITCH, 0, 2, nullptr },
     { VRIL_REQUEST_GET_IMS_SWITCH, 0, 2, nullptr },
-    { VRIL_REQUEST_EXT_GET_CIMSI, 0, 0, nullptr },
+    { VRIL_REQUEST_EXT_GET_CIMSI, 0, 0, RequestGetCimsi },
     { VRIL_REQUEST_EXT_SET_UE_OPERATION_MODE, 0, 1, nullptr },
     { VRIL_REQUEST_EXT_NOTIFY_CMODEM_STATUS, 0, 1, nullptr },
     { VRIL_REQUEST_EXT_SET_CT_OOS_COUNT, 0, 1, nullptr },
@@ -259,7 +259,7 @@ constexpr RequestRoute g_requestRoutes[] = {
     { VRIL_REQUEST_SET_PREFERRED_NETWORK_TYPE, 1, 1, RequestSetPreferredNetworkType },
     { VRIL_REQUEST_CDMA_FLASH, 1, 2, nullptr },
     { VRIL_REQUEST_CDMA_BURST_DTMF, 1, 2, nullptr },
-    { VRIL_REQUEST_SET_UICC_SUBSCRIPTION, 1, 1, nullptr },
+    { VRIL_REQUEST_SET_UICC_SUBSCRIPTION, 1, 1, RequestSetCspsDetach },
     { VRIL_REQUEST_SET_PREFERRED_NETWORK_TYPE_ALT, 1, 1, RequestSetPreferredNetworkType },
     { VRIL_REQUEST_EXT_QUERY_CARD_TYPE, 1, 0, RequestQueryCardType },
     { VRIL_REQUEST_EXT_SET_EMERGENCY_NUMBER, 1, 1, RequestSetEmergencyNumber },
@@ -281,7 +281,7 @@ constexpr RequestRoute g_requestRoutes[] = {
     { VRIL_REQUEST_IMS_DTMF_STOP, 1, 2, RequestDtmfStop },
     { VRIL_REQUEST_IMS_EXPLICIT_CALL_TRANSFER, 1, 2, RequestExplicitCallTransfer },
     { VRIL_REQUEST_IMS_SET_MUTE, 1, 2, RequestSetMute },
-    { VRIL_REQUEST_EXT_GET_ICCID, 1, 0, nullptr },
+    { VRIL_REQUEST_EXT_GET_ICCID, 1, 0, RequestGetIccid },
     { VRIL_REQUEST_IMS_ADD_CONFERENCE_MEMBER, 1, 2, RequestAddConference },
     { VRIL_REQUEST_EXT_SET_ACTIVE_MODEM_MODE, 1, 1, RequestSetActiveModemMode },
     { VRIL_REQUEST_IMS_MODIFY_CALL_INITIATE, 1, 2, nullptr },
@@ -344,7 +344,7 @@ constexpr RequestRoute g_requestRoutes[] = {
     { VRIL_REQUEST_SIM_CLOSE_CHANNEL, 2, 4, nullptr },
     { VRIL_REQUEST_SIM_TRANSMIT_APDU_CHANNEL, 2, 4, nullptr },
     { VRIL_REQUEST_EXT_SIM_OPEN_CHANNEL_WITH_P2, 2, 4, nullptr },
-    { VRIL_REQUEST_EXT_SET_SIMSLOTS_MAPPING, 2, 4, nullptr },
+    { VRIL_REQUEST_EXT_SET_SIMSLOTS_MAPPING, 2, 4, RequestSetSimslotsMapping },
     // channel 3 on four channels
     { VRIL_REQUEST_VOICE_REGISTRATION_STATE, 3, 0, nullptr },  // served before the lookup
     { VRIL_REQUEST_DATA_REGISTRATION_STATE, 3, 0, nullptr },  // served before the lookup
@@ -380,7 +380,7 @@ constexpr RequestRoute g_requestRoutes[] = {
     { VRIL_REQUEST_IMS_UICC_AUTH, 3, 0, nullptr },  // RequestUiccAuth
     { VRIL_REQUEST_EXT_SET_SIM_REPOWER_FLAG, 3, 4, RequestSetSimRepowerFlag },
     { VRIL_REQUEST_ZV_GET_RRC_CONNECTION_STATE, 3, 0, nullptr },
-    { VRIL_REQUEST_EXT_SET_SIM_CARD_LAST_ICCID, 3, 4, nullptr },
+    { VRIL_REQUEST_EXT_SET_SIM_CARD_LAST_ICCID, 3, 4, RequestSetSimCardLastIccid },
     { VRIL_REQUEST_EXT_SET_PRIMARY_SLOT, 3, 1, nullptr },
     // six channels only
     { VRIL_REQUEST_EXT_QUICK_CARD_SWITCH, NO_ROW, 1, nullptr },

@@ -39,7 +39,7 @@ const UnsolEntry g_preUnsolTable[] = {
     { "^SIMHOTPLUG:", nullptr },  // UnsolicitedSimHotPlug
     { "^SWCHECK:", RecordSimInvalid },
     { "^REPORTBLOCKCELLMCC", UnsolicitedReportBlackCellMcc },
-    { "^USIMICCID:", nullptr },  // UnsolicitedSimIccidChanged
+    { "^USIMICCID:", UnsolicitedSimIccidChanged },
     { "^REPORTLINERPLMN", nullptr },  // UnsolicitedReportLineRegisterPlmn
     { "^REPORTLINEINDEX", nullptr },  // UnsolicitedReportLineIndex
     { "^REPORTCLOUDDATA", nullptr },  // UnsolicitedCloudDataReport
@@ -51,7 +51,7 @@ const UnsolEntry g_preUnsolTable[] = {
 // Prefixes are tried in this order: "+CME ERROR: 150" stands before
 // "+CME ERROR:", which would take it.
 const UnsolEntry g_unsolTable[] = {
-    { "^HPLMN:", nullptr },  // UnsolicitedImsiHplmn
+    { "^HPLMN:", UnsolicitedImsiHplmn },
     { "+CGREG:", nullptr },  // UnsolicitedNetworkCgregChanged
     { "+CME ERROR: 150", nullptr },  // UnsolicitedCmeErr150
     { "^DEND:", UnsolicitedDend },

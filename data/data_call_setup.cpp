@@ -791,7 +791,7 @@ bool SupportImproveSlaveModemDataPrior(void)
     if (!PropertyIsTrue("const.vendor.ril.data.dualcard.modem1_data_prior", "false")) {
         return false;
     }
-    return property_get_int32("odm.zv_mc.ril.slavemodem.cs_rat", 0) != 6 && !IsVsimActive();
+    return PropertyGetDecimal("odm.zv_mc.ril.slavemodem.cs_rat", 0) != 6 && !IsVsimActive();
 }
 
 void SetDataConnectionInfo2Zqd(int32_t kind, int32_t cause, const char *protocol, const char *apn,

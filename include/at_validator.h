@@ -26,6 +26,8 @@ enum class AtField : int32_t {
     FACILITY = 8,      // a lock facility: exactly two upper-case letters or digits
     ECC_NUMBER = 9,    // an emergency number: 0-9 * #
     SIGNED_LIST = 10,  // decimal integers, each with an optional '-', separated by single ','
+    LOCK_MODE = 11,    // a lock mode: exactly "0" or "1"
+    UNQUOTED = 12,     // goes between commas without quotes: printable ASCII but '"', ',' and ';'
 };
 
 /* Longest value any kind accepts: the limit of one command line. */

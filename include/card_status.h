@@ -147,7 +147,13 @@ int32_t ParseCardStatusIndLine(const char *line, CardStatusInd *out);
 
 /* The booster card stream. */
 enum { SIM_BOOSTER_MSG_CARD_STATUS = 2, SIM_BOOSTER_MSG_PIN_OPER = 3 };
-enum { SIM_PIN_OPER_LOCK_SET = 0, SIM_PIN_OPER_PIN_ENTERED = 2, SIM_PIN_OPER_PASSWORD_CHANGED = 3 };
+/* The PIN operations: the PIN lock set off (0) or on (1), a PIN entered, a password changed. */
+enum {
+    SIM_PIN_OPER_LOCK_SET = 0,
+    SIM_PIN_OPER_LOCK_ON = 1,
+    SIM_PIN_OPER_PIN_ENTERED = 2,
+    SIM_PIN_OPER_PASSWORD_CHANGED = 3,
+};
 #define BOOSTER_CARD_STATUS_LEN 108
 #define SIM_BOOSTER_BUFFER_LEN 200
 #define SIM_BOOSTER_FRAME_HEADER_LEN 16

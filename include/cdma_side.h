@@ -20,6 +20,9 @@ bool IsCdmaSupported(void);
 void SetVexaCdmaRecoveryFlag(bool on);
 bool GetVexaCdmaRecoveryFlag(void);
 
+/* The modem that serves the CDMA side: 0 while CDMA is supported, else -1 (none). */
+int32_t GetCdmaModeSide(void);
+
 /* Modem ids outside 0..2 give false. */
 bool IsClInterworkModeWithModemId(int32_t modemId);
 bool IsFastSwitchingWithModemId(int32_t modemId);

@@ -76,6 +76,9 @@ void SetOosParamOfSleepMode(void);
 /* Resets the high-speed-rail line cache of modem 0. */
 void GetHsrVideoCacheValue(void);
 
+/* Timed callback (param unused): rewrites the UPLMN list of the card from the PLMN data. */
+void ProcessUplmnDataWithDplmn(void *param);
+
 #ifdef __cplusplus
 }
 

@@ -33,6 +33,8 @@ void SetRficSwitch(int32_t on);
 
 /* The report and service settings sent once the modem is ready; also a timed callback (param unused). */
 void ModemAtCardReadyInit(void *param);
+/* Sends the user agent of the calling modem; also a timed callback (param unused). */
+void RequestSetUserAgent(void *param);
 /* The DSDS state of the calling modem at initialisation; the argument is unused. */
 void SendDsdsStateWhenAtInit(int32_t ignored);
 

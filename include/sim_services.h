@@ -11,6 +11,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "request_payloads.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -123,7 +125,7 @@ int32_t IsIccidChanged(void);
  * work mode); no AT command. */
 SimStatus GetCurSimStatus(void);
 /* The calling modem's HPLMN digits from the last "^HPLMN:" report; "" before
- * the first, never NULL. */
+ * the first, never NULL. The calling thread's own copy, as GetIccid's. */
 const char *GetHplmn(void);
 
 /* The IMSI/HPLMN read (timed callback, param unused) and its need flag. */
@@ -192,7 +194,10 @@ void SetSimPinFailFlag(int32_t flag);
 /* Silent PIN verification after a card-invalid report (timed callback, param unused). */
 void VerifySimPin(void *param);
 
-/* Card identity of the calling modem. */
+/*
+ * Card identity of the calling modem. The texts handed out are the calling
+ * thread's own copies, valid until the thread asks for the same text again.
+ */
 const char *GetIccid(void);
 void ClearIccid(void);
 int32_t IsIccidEmpty(void);
@@ -219,6 +224,107 @@ int32_t GetSimSciStateFlag(void);
 void SetSimSciStateFlag(int32_t flag);
 /* While that change is in progress, forgets the card-type triple of the old card (to -1, -1, -1). */
 void ClearCardTypeWhenSciChg(void);
+
+/* More of the card identity of the calling modem. */
+int32_t IsImsiLoaded(void);
+int32_t IsImsiEmpty(void);
+const char *GetCdmaImsi(void);
+int32_t IsCdmaImsiLoaded(void);
+/* Caches the first 15 characters of line as the CDMA IMSI while a card is seen; their count (0 for NULL). */
+int32_t UpdateCdmaImsiData(const char *line);
+/* Caches the IMSI of a "^HPLMN:" report and builds EF-AD from its MNC length. */
+void SaveImsiAndAdToCache(const char *imsi, int32_t mncLen);
+/* "ril.csim.mlpl_mspl_ver<slot>": "," for -1, -1, else "<mlpl>,<mspl>". */
+void UpdateCsimMlplMsplVersionToProp(int32_t mlpl, int32_t mspl);
+/* The index of the ICCID prefix of the PIN-failure power cycle that the card's ICCID begins with, or -1. */
+int32_t GetIccidCountry(void);
+
+/* The card identity requests: 11, 528, 653, 611, 772, 95 and 122. */
+void RequestGetImsi(const void *data, size_t dataLen, void *token);
+void RequestGetCdmaGsmImsi(const void *data, size_t dataLen, void *token);
+void RequestGetCimsi(const void *data, size_t dataLen, void *token);
+void RequestGetIccid(const void *data, size_t dataLen, void *token);
+void RequestSetSimCardLastIccid(const void *data, size_t dataLen, void *token);
+void RequestCdmaSubscription(const void *data, size_t dataLen, void *token);
+void RequestSetCspsDetach(const void *data, size_t dataLen, void *token);
+/* "^USIMICCID:" (before the main table) and "^HPLMN:", on the reader thread. */
+void UnsolicitedSimIccidChanged(const char *line, const char *second);
+void UnsolicitedImsiHplmn(const char *line, const char *second);
+
+/*
+ * PINs and facility locks: requests 2 and 3, 4 and 5 (each pair told apart
+ * by the payload length), 6, 7, 8, 42 and 43.
+ */
+void RequestEnterSimPin(const void *data, size_t dataLen, void *token);
+void RequestEnterSimPin2(const void *data, size_t dataLen, void *token);
+void RequestChangeSimPin(const void *data, size_t dataLen, void *token);
+void RequestChangeSimPin2(const void *data, size_t dataLen, void *token);
+void RequestEnterNetworkDeperso(const void *data, size_t dataLen, void *token);
+void RequestQueryFacilityLock(const void *data, size_t dataLen, void *token);
+void RequestSetFacilityLock(const void *data, size_t dataLen, void *token);
+/* The PIN1 counter for request 2, else the PUK1 counter; the PIN2 counter for request 4, else the PUK2 counter. */
+int32_t GetPin1NumRetry(int32_t requestId);
+int32_t GetPin2NumRetry(int32_t requestId);
+/* "AT+CPIN?" as the silent verification reads it: absent 0, not ready 1, ready 2 or PIN 3. */
+SimStatus GetSimState(void);
+/* Silent PIN verification of a card in the PIN state: 1 when it was attempted, else 0. */
+int32_t VerifySimIfPin(int32_t simState);
+/* Power cycle of the card after a PIN failure, for the listed ICCID prefixes only. */
+void SimPinFailReset(void);
+/* The calling modem's verify-PIN mutex: silent verification and the card-status reading. */
+void LockVerifyPinMutex(void);
+void UnlockVerifyPinMutex(void);
+
+/*
+ * The PIN information that the SIM kernel driver keeps per physical slot
+ * (exchanged as is, 144 bytes): three texts the modem derived from a PIN.
+ */
+typedef struct {
+    uint32_t slot;
+    uint32_t silentVerified;
+    uint32_t valid;
+    char info1[33];
+    char info2[33];
+    char info3[65];
+    uint8_t padding;
+} SimPinInfo;
+/* Zeroes the record and sets the calling modem's slot. */
+void InitSimPinInfo(SimPinInfo *info);
+/* Copies the three texts into their fields; 0, or -1 (the rest unfilled) for a text too long. */
+int32_t FillSimPinInfo(SimPinInfo *info, const char *s1, const char *s2, const char *s3);
+/* The exchanges with the kernel: 0, or -1. */
+int32_t GetSimPinInfoCommonProcess(SimPinInfo *info);
+int32_t UpdatePinInfoToKernel(const SimPinInfo *info);
+int32_t CheckAllSimPinVerified(void);
+int32_t ClearSimPinVerifiedFlag(void);
+/* Keeps the information of a PIN just entered; NULL clears the slot's record. */
+void UpdateSimPinInfoCommonProcess(const char *pin);
+void ClearSimPinInfo(void);
+
+/* One SIM IO command and its answer "<prefix> <sw1>,<sw2>[,<text>]": the text's length, 0, or -1. */
+int32_t SendSimIoAt(const char *command, const char *respPrefix, char *out, uint32_t outSize, int32_t sw[2]);
+/*
+ * One "AT^CRLA" command on an application session. asBinary 1: the answer
+ * as bytes, else as text (with its terminator); the count, a result below
+ * 1 as it is, or -1 when the answer does not fit the outSize bytes of out.
+ */
+int32_t ReadFile(uint32_t sessionId, const SimIoInfo *args, char *out, uint32_t outSize, int32_t asBinary);
+/* 2 when the card's service table shows the FDN service not available, else -1. */
+int32_t QueryFdnServiceAvailable(void);
+/* The file id of a cache enumerator 0..7, else -1. */
+int32_t GetFileIdByEnum(int32_t fileEnum);
+/* Stores the results of a file the modem pushes (its size in bytes and its hexadecimal content). */
+void BuildResponseResult(uint32_t fileId, int32_t fileSize, int32_t sw1, int32_t sw2, const char *content);
+bool IsResponseParamValid(int32_t fileSize, const char *content);
+
+/* The eSIM of slot 1: its power, its insertion record and the slot mapping (request 745). */
+void SetFusionEsimCardPower(int32_t state);
+void ReportSim1InsertWhenEsim(void);
+void RequestSetSimslotsMapping(const void *data, size_t dataLen, void *token);
+/* The card tray of the modem's slot: 1 with a card in it. No tray is supervised: always 0. */
+int32_t GetSimTrayState(void);
+/* Clears the pending toolkit terminal-response switch; none is kept. */
+void ClearStkCmdTrSw(void);
 
 #ifdef __cplusplus
 }

@@ -43,13 +43,6 @@ void Send(const char *command)
     (void)SendAtCommand(command, nullptr);
 }
 
-int32_t DecimalProperty(const char *key, const char *defaultValue)
-{
-    char value[PROPERTY_VALUE_MAX] = {0};
-    property_get(key, value, defaultValue);
-    return static_cast<int32_t>(strtol(value, nullptr, 10));
-}
-
 void StartFusionStatusCheck(int32_t modemId)
 {
     int32_t *arg = static_cast<int32_t *>(malloc(sizeof(int32_t)));
@@ -100,6 +93,14 @@ void SendNrConfig(bool capable)
 
 extern "C" {
 
+// The user agent text of the product is not kept by this build: the modem
+// keeps its own.
+void RequestSetUserAgent(void *param)
+{
+    (void)param;
+    ADP_LogPrint(ADP_LOG_DEBUG, TAG_RIL, "[%s] m%d no user agent to send", __func__, GetOstrelModemId());
+}
+
 bool IsRficSystem(void)
 {
     return PropertyIsTrue("vendor.zv_mc.ril.rfic_system", "false");
@@ -121,7 +122,7 @@ void ModemAtInit(void *param)
 {
     (void)param;
     int32_t modemId = GetOstrelModemId();
-    int32_t waitSeconds = DecimalProperty(PROP_READY_WAIT, "60");
+    int32_t waitSeconds = PropertyGetDecimal(PROP_READY_WAIT, 60);
     ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] m%d wait timer %ds", __func__, modemId, waitSeconds);
     SetModemShutdownFlag(0);
     bool fusion = IsFusionSystem();
@@ -157,9 +158,9 @@ void ModemAtInit(void *param)
     if (AtSendCurc(2) < 0) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d ERROR: Send Curc Cmd failed", __func__, modemId);
     }
-    // The user agent is not part of this build.
+    RequestSetUserAgent(nullptr);
     Send("AT^XLEMA?");
-    // Nor is the card tray: a card whose tray is out stays as the modem has it.
+    // The card tray is not part of this build: a card whose tray is out stays as the modem has it.
     if (IsRoamingNetworkModeEnable()) {
         InitRoamingNetworkModeInfo();
     }

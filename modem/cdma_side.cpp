@@ -54,6 +54,12 @@ bool GetVexaCdmaRecoveryFlag(void)
     return g_cdmaRecovery.load(std::memory_order_relaxed);
 }
 
+// Without a modem switch of its own the CDMA side stays on the first modem.
+int32_t GetCdmaModeSide(void)
+{
+    return IsCdmaSupported() ? 0 : -1;
+}
+
 // The CL-interwork mode needs the CDMA modem side, which this build does
 // not have: no modem is ever in that mode.
 bool IsClInterworkModeWithModemId(int32_t modemId)

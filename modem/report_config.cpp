@@ -105,13 +105,6 @@ int32_t SendResultOf(int32_t expectOk)
     return expectOk == -1 ? 0 : expectOk;
 }
 
-int32_t DecimalProperty(const char *key, const char *defaultValue)
-{
-    char value[PROPERTY_VALUE_MAX] = {0};
-    property_get(key, value, defaultValue);
-    return static_cast<int32_t>(strtol(value, nullptr, 10));
-}
-
 bool IsCurcCoexOn()
 {
     char ismcoex[PROPERTY_VALUE_MAX] = {0};
@@ -423,7 +416,7 @@ int32_t GetLcdState(void)
 
 int32_t GetScreenOffReportMode(void)
 {
-    int32_t mode = DecimalProperty("ro.odm.config.ril.vexa_rpt_mode", "0");
+    int32_t mode = PropertyGetDecimal("ro.odm.config.ril.vexa_rpt_mode", 0);
     if (mode != 0 && mode != 1) {
         mode = 0;
     }

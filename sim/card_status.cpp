@@ -80,8 +80,8 @@ std::array<std::atomic<int32_t>, MODEM_MAX> g_simZumboInit {};
 std::array<std::atomic<int32_t>, MODEM_MAX> g_delayCompleteDone {};
 std::array<std::atomic<int32_t>, MODEM_MAX> g_simHotplugState {};
 
-// The status reading of a card-status request runs under this lock, so
-// that a PIN verification of the same modem never interleaves with it.
+// The status reading of a card-status request and the silent PIN
+// verification run under this lock, so that they never interleave on a modem.
 std::array<std::mutex, MODEM_MAX> g_verifyPinMutex;
 
 // What the booster stream keeps of a modem: the last card status sent, its
@@ -416,7 +416,11 @@ int32_t BuildCardStatus(int32_t modemId, int32_t slot, std::unique_ptr<CardStatu
         status = SIM_STATUS_ABSENT;
     }
 
-    // No silent PIN entry is kept in this build, so the answer always goes out.
+    // A card being verified silently is not described yet: the host asks again.
+    if (VerifySimIfPin(status) != 0) {
+        out = std::move(answer);
+        return VRIL_E_GENERIC_FAILURE;
+    }
     if (rec.cardPresent.load() != 0) {
         char atr[CARD_ATR_TEXT_LEN] = {0};
         GetCardAtr(atr, sizeof(atr));
@@ -482,6 +486,16 @@ void ArmBoosterRepeat()
 } // namespace
 
 extern "C" {
+
+void LockVerifyPinMutex(void)
+{
+    g_verifyPinMutex[GetOstrelModemId()].lock();
+}
+
+void UnlockVerifyPinMutex(void)
+{
+    g_verifyPinMutex[GetOstrelModemId()].unlock();
+}
 
 void GetCardTypeTriple(int32_t *cardMode, int32_t *hasC, int32_t *hasG)
 {
@@ -696,7 +710,7 @@ void ParseCardStatusInd(const char *line, const char *second)
         return;
     }
     rec.isEsim.store(ind.mediumType == CARD_MEDIUM_ESIM ? 1 : 0);
-    if (property_get_int32("const.ril.esim_type", 0) == 0) {
+    if (PropertyGetDecimal("const.ril.esim_type", 0) == 0) {
         ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] m%d update isEsimCard from %d to false", __func__, modemId,
             rec.isEsim.load());
         rec.isEsim.store(0);

@@ -23,7 +23,7 @@ void InitSpecialSimPropery(void)
 
 void InitEsimEnableFromProp(void)
 {
-    int32_t esimType = property_get_int32("const.ril.esim_type", 0);
+    int32_t esimType = PropertyGetDecimal("const.ril.esim_type", 0);
     if (esimType == ESIM_TYPE_ON_SLOT0) {
         g_esimOnSlot0.store(1, std::memory_order_relaxed);
         return;

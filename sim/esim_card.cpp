@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr int32_t ZQD_KIND_SIM_SLOT_EVENT = 13;
+
 // AT^ESIMEID? -> ^ESIMEID: "<32 digits>"; true when an EID is known afterwards.
 bool ReadEsimEid(int32_t modemId)
 {
@@ -110,6 +112,12 @@ int32_t GetEsimSwitch(void)
         return 0;
     }
     return state;
+}
+
+// Record 13: a card went into slot 1 while the eSIM serves it.
+void ReportSim1InsertWhenEsim(void)
+{
+    ReportZqdRecord(ZQD_KIND_SIM_SLOT_EVENT, { 1, 2 });
 }
 
 void UnsolSimType(int32_t alsoStatus)

@@ -1,16 +1,14 @@
-// Shared inside the SIM code: the ICCID store of each modem (read by the rest
-// of the library through GetIccid and IsIccidEmpty).
+// Shared inside the SIM code: the writer of each modem's ICCID store (read by
+// the rest of the library through GetIccid and IsIccidEmpty).
 #ifndef OSTREL_SIM_ICCID_INTERNAL_H
 #define OSTREL_SIM_ICCID_INTERNAL_H
 
 #include <cstddef>
-
-#include "vril_types.h"
+#include <cstdint>
 
 constexpr size_t ICCID_TEXT_LEN = 21; // twenty digits and the terminator
 
-// Plain text slots: written by one thread of the modem at a time, read by
-// its others.
-extern char g_iccid[MODEM_MAX][ICCID_TEXT_LEN];
+// Stores at most the first 20 characters; NULL empties the store.
+void StoreIccidText(int32_t modemId, const char *iccid);
 
 #endif

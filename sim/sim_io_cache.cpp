@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "at_tok.h"
 #include "card_status.h"
 #include "ril_core.h"
 #include "ril_platform.h"
@@ -41,6 +42,76 @@ void ClearResult(SimIoCacheResult &result)
 {
     free(result.simResponse);
     result = SimIoCacheResult { 0, 0, SW1_OK, 0, nullptr };
+}
+
+SimIoCacheEntry *FindItemFromCacheByFileId(int32_t modemId, uint32_t fileId)
+{
+    for (SimIoCacheEntry &entry : g_rilSimIoFiles[modemId]) {
+        if (entry.fileId == fileId) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+constexpr size_t GET_RESPONSE_BYTES = 15;
+constexpr uint8_t FILE_TYPE_EF = 4;
+constexpr uint8_t FILE_STATUS_EF = 1;
+
+// The GET RESPONSE of a transparent elementary file of fileSize bytes, as
+// a 2G card gives it: 30 upper-case hexadecimal characters.
+void BuildGetResponseResult(int32_t modemId, SimIoCacheEntry &entry, int32_t fileSize, int32_t sw1, int32_t sw2)
+{
+    ClearResult(entry.getResponse);
+    SimIoCacheResult &result = entry.getResponse;
+    result.sw1 = sw1;
+    result.sw2 = sw2;
+    result.cached = 1;
+    if (fileSize == 0) {
+        result.error = VRIL_E_GENERIC_FAILURE;
+        ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] m%d fileId: 0x%x sw1: 0x%x sw2: 0x%x fail", __func__, modemId,
+            entry.fileId, sw1, sw2);
+        return;
+    }
+    uint8_t record[GET_RESPONSE_BYTES] = {0};
+    record[2] = static_cast<uint8_t>(fileSize >> 8);
+    record[3] = static_cast<uint8_t>(fileSize);
+    record[4] = static_cast<uint8_t>(entry.fileId >> 8);
+    record[5] = static_cast<uint8_t>(entry.fileId);
+    record[6] = FILE_TYPE_EF;
+    record[11] = FILE_STATUS_EF;
+    auto *text = static_cast<char *>(calloc(GET_RESPONSE_BYTES * 2 + 1, 1));
+    if (text == nullptr) {
+        result.cached = 0;
+        return;
+    }
+    HexToAscii(record, GET_RESPONSE_BYTES, text);
+    result.simResponse = text;
+    ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] m%d fileId: 0x%x fileSize: 0x%x success", __func__, modemId,
+        entry.fileId, fileSize);
+}
+
+void BuildReadBinaryResult(int32_t modemId, SimIoCacheEntry &entry, int32_t fileSize, int32_t sw1, int32_t sw2,
+    const char *content)
+{
+    ClearResult(entry.readBinary);
+    SimIoCacheResult &result = entry.readBinary;
+    result.sw1 = sw1;
+    result.sw2 = sw2;
+    if (fileSize == 0) {
+        result.error = VRIL_E_GENERIC_FAILURE;
+        result.cached = 1;
+        ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] m%d sw1: 0x%x sw2: 0x%x fail", __func__, modemId, sw1, sw2);
+        return;
+    }
+    size_t valueLen = strlen(content);
+    if (IsMallocSizeExceed(valueLen + 1)) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] valueLen + 1: %zu exceed, error", __func__, valueLen + 1);
+        return;
+    }
+    result.simResponse = strdup(content);
+    result.cached = result.simResponse != nullptr ? 1 : 0;
+    ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] m%d value: %s success", __func__, modemId, content);
 }
 
 } // namespace
@@ -122,6 +193,55 @@ SimIoCacheEntry *GetRilSimIoFilesAddr(void)
 int32_t GetRilSimIoFilesSize(void)
 {
     return SIM_IO_CACHE_FILES;
+}
+
+int32_t GetFileIdByEnum(int32_t fileEnum)
+{
+    if (fileEnum < 0 || fileEnum >= SIM_IO_CACHE_FILES) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d fileEnum %d error", __func__, GetOstrelModemId(), fileEnum);
+        return -1;
+    }
+    return static_cast<int32_t>(kSimIoFileRows[fileEnum].fileId);
+}
+
+bool IsResponseParamValid(int32_t fileSize, const char *content)
+{
+    if (fileSize == 0) {
+        return true;
+    }
+    int32_t modemId = GetOstrelModemId();
+    if (content == nullptr) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d file content is null", __func__, modemId);
+        return false;
+    }
+    if (static_cast<int64_t>(strlen(content)) != static_cast<int64_t>(fileSize) * 2) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d fileSize: %d file content: %s error", __func__, modemId,
+            fileSize, content);
+        return false;
+    }
+    return true;
+}
+
+void BuildResponseResult(uint32_t fileId, int32_t fileSize, int32_t sw1, int32_t sw2, const char *content)
+{
+    int32_t modemId = GetOstrelModemId();
+    ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] m%d enter, fileId: 0x%x", __func__, modemId, fileId);
+    if (!IsResponseParamValid(fileSize, content)) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d parameter check fail", __func__, modemId);
+        return;
+    }
+    SimIoCacheEntry *entry = FindItemFromCacheByFileId(modemId, fileId);
+    if (entry == nullptr) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d can not find file in the list", __func__, modemId);
+        return;
+    }
+    if (entry->unsolFlag != 1) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d file is not unsol file", __func__, modemId);
+        return;
+    }
+    entry->fileSize = fileSize;
+    BuildGetResponseResult(modemId, *entry, fileSize, sw1, sw2);
+    BuildReadBinaryResult(modemId, *entry, fileSize, sw1, sw2, content);
 }
 
 // The integer reader of the platform gives its default, so both codes stay 0.

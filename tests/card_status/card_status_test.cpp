@@ -783,8 +783,8 @@ TEST(CardStatus, DummyProfileEsimOnSlotOneIsReportedWithStatusAbsent)
     EXPECT_EQ(Word(plain->bytes, kSlot), 1);
     EXPECT_EQ(CurSimStatus(0), SIM_STATUS_READY);
 
-    // The eSIM product type is an integer parameter, which reads as 0 here:
-    // the card report of an eSIM with the dummy ICCID makes it a plain card.
+    // The eSIM product type is unset here, so 0: the card report of an
+    // eSIM with the dummy ICCID makes it a plain card.
     std::string dummyInd = "^CARDSTATUSIND: \"" + IndBlock(3, "980000000000000000F3") + "\"";
     bench.modem.Inject(0, 0, dummyInd);
     auto type = bench.host.WaitReport(VRIL_UNSOL_EXT_SIM_TYPE, 0);

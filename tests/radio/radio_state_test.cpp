@@ -88,6 +88,8 @@ TEST_P(SimReadySequence, RunsOnceInOrderOnChannelZero)
     // are not read by this build, so their queries are not sent).
     const std::vector<std::string> expected = {
         "AT+CPIN?",
+        "AT^SIMLOCKDATAREAD?", // every status read refreshes the retry counters
+        "AT^CPIN?",
         "AT+CNMI=1,2,2,1,1",
         "AT^CCSASM=1",
         "AT^CSASM=1",
@@ -97,6 +99,8 @@ TEST_P(SimReadySequence, RunsOnceInOrderOnChannelZero)
         "AT^CROWDSRCSWITCH=1",
         "AT^CARDSESSION?",
         "AT^CARDMODE",
+        "AT^SIMLOCKDATAREAD?",
+        "AT^CPIN?",
     };
     EXPECT_EQ(bench.CommandTexts(0, 0, from), expected);
     int32_t simReady = -1;

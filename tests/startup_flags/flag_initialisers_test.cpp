@@ -389,13 +389,22 @@ TEST(DualLteCap, TakenFromTheProductDefaultOnlyWhenNeverChosen)
 // The platform's integer reader gives its default without reading the key.
 TEST(IntegerInitialisers, KeepTheirDefaults)
 {
-    ResetParams({ { "const.ril.esim_type", "6" }, { "ro.config.ril.zv_opta", "341" },
-        { "ro.config.ril.zv_optb", "392" } });
-    InitEsimEnableFromProp();
+    ResetParams({ { "ro.config.ril.zv_opta", "341" }, { "ro.config.ril.zv_optb", "392" } });
     InitCustProperty();
-    EXPECT_EQ(GetEsimOnSlot0Flag(), 0);
     EXPECT_EQ(GetCustOpta(), 0);
     EXPECT_EQ(GetCustOptb(), 0);
+}
+
+// The eSIM type is read as a whole decimal number: only 6 puts the eSIM on slot 0.
+TEST(IntegerInitialisers, EsimTypeIsReadAsADecimalNumber)
+{
+    const std::pair<const char *, uint8_t> kCases[] = { { "6", 1 }, { "06", 1 }, { "3", 0 }, { "6x", 0 },
+        { " 6", 0 }, { "", 0 } };
+    for (const auto &[text, onSlot0] : kCases) {
+        ResetParams({ { "const.ril.esim_type", text } });
+        InitEsimEnableFromProp();
+        EXPECT_EQ(GetEsimOnSlot0Flag(), onSlot0) << text;
+    }
 }
 
 TEST(PcieWakeLock, DefaultTimeText)

@@ -118,6 +118,22 @@ const FieldCase kFieldCases[] = {
     { "-109\r,0", AtField::SIGNED_LIST, 0, false },
     { "-109,a", AtField::SIGNED_LIST, 0, false },
     { "+1", AtField::SIGNED_LIST, 0, false },
+    { "S;", AtField::FACILITY, 0, false },
+    // LOCK_MODE: "0" or "1"
+    { "0", AtField::LOCK_MODE, 0, true },
+    { "1", AtField::LOCK_MODE, 0, true },
+    { "2", AtField::LOCK_MODE, 0, false },
+    { "10", AtField::LOCK_MODE, 0, false },
+    { "1;", AtField::LOCK_MODE, 0, false },
+    { "", AtField::LOCK_MODE, 0, false },
+    // UNQUOTED: printable ASCII without the separators
+    { "A1b2+/=", AtField::UNQUOTED, 0, true },
+    { "with space", AtField::UNQUOTED, 0, true },
+    { "a,b", AtField::UNQUOTED, 0, false },
+    { "a;b", AtField::UNQUOTED, 0, false },
+    { "a\"b", AtField::UNQUOTED, 0, false },
+    { "\xC3\xA9", AtField::UNQUOTED, 0, false },
+    { "", AtField::UNQUOTED, 0, false },
     // a kind nobody defined
     { "1", static_cast<AtField>(99), 0, false },
 };
@@ -134,7 +150,8 @@ TEST(AtFieldValidator, EveryControlCharacterIsRefusedByEveryKind)
 {
     const AtField kinds[] = { AtField::QUOTED, AtField::DIGITS, AtField::HEX, AtField::DIAL,
                               AtField::NUMERIC_LIST, AtField::PLMN, AtField::APN, AtField::DTMF,
-                              AtField::FACILITY, AtField::ECC_NUMBER, AtField::SIGNED_LIST };
+                              AtField::FACILITY, AtField::ECC_NUMBER, AtField::SIGNED_LIST,
+                              AtField::LOCK_MODE, AtField::UNQUOTED };
     for (AtField kind : kinds) {
         for (int c = 0; c < 0x20; ++c) {
             std::string value = "4600";
@@ -154,22 +171,36 @@ TEST(AtFieldValidator, LineLimitHoldsWithoutACallerLimit)
     EXPECT_FALSE(IsValidAtField(std::string_view(longest), AtField::DIGITS, 100000));
 }
 
-TEST(AtFieldValidator, CallerMinimumLength)
+// The caller's shortest length raises the kind's, and never lowers it.
+struct BoundsCase {
+    const char *value;
+    AtField kind;
+    size_t minLen;
+    size_t maxLen;
+    bool valid;
+};
+
+const BoundsCase kBoundsCases[] = {
+    { "1234", AtField::DIGITS, 4, 8, true },
+    { "12345678", AtField::DIGITS, 4, 8, true },
+    { "123", AtField::DIGITS, 4, 8, false },
+    { "123456789", AtField::DIGITS, 4, 8, false },
+    { "12345678", AtField::DIGITS, 8, 8, true },
+    { "1234567", AtField::DIGITS, 8, 8, false },
+    { "", AtField::DIGITS, 0, 16, false },      // the kind still wants a digit
+    { "", AtField::QUOTED, 0, 16, true },
+    { "ab", AtField::QUOTED, 3, 0, false },
+    { "4600", AtField::PLMN, 1, 0, false },     // nor does it lower the kind's five
+    { nullptr, AtField::QUOTED, 0, 0, false },
+};
+
+TEST(AtFieldValidator, ShortestLengthOfTheCaller)
 {
-    struct { const char *value; size_t minLen; size_t maxLen; bool valid; } cases[] = {
-        { "1234", 4, 8, true },      // a PIN: 4 to 8 digits
-        { "12345678", 4, 8, true },
-        { "123", 4, 8, false },
-        { "123456789", 4, 8, false },
-        { "12345678", 8, 8, true },  // a PUK: exactly 8
-        { "1234567", 8, 8, false },
-        { "12a4", 4, 8, false },
-        { nullptr, 0, 8, false },
-    };
-    for (const auto &c : cases) {
-        EXPECT_EQ(IsValidAtField(c.value, AtField::DIGITS, c.minLen, c.maxLen), c.valid)
-            << (c.value ? c.value : "(null)") << " " << c.minLen << ".." << c.maxLen;
+    for (const auto &c : kBoundsCases) {
+        EXPECT_EQ(IsValidAtField(c.value, c.kind, c.minLen, c.maxLen), c.valid)
+            << (c.value == nullptr ? "(null)" : c.value) << " min " << c.minLen << " max " << c.maxLen;
     }
+    EXPECT_TRUE(IsValidAtField(std::string_view("1234"), AtField::DIGITS, 4, 8));
 }
 
 TEST(AtFieldValidator, CStrings)
