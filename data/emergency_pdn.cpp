@@ -328,6 +328,8 @@ void SetupDataCallEmergencyTimeout(void *param)
     EmcPdpContext *record = GetEmcPdpCtx();
     uintptr_t number = TimerNumber(param);
     if (record->state != EMC_PDN_STATE_CONNECTING || g_emcWaitingRequest[GetOstrelModemId()] != number) {
+        ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] m%d request %lu no longer waits", __func__, GetOstrelModemId(),
+            static_cast<unsigned long>(number));
         return;
     }
     ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] m%d emergency setup timed out", __func__, GetOstrelModemId());
@@ -342,6 +344,8 @@ void DeactivateDataCallEmergencyTimeout(void *param)
     EmcPdpContext *record = GetEmcPdpCtx();
     uintptr_t number = TimerNumber(param);
     if (record->state != EMC_PDN_STATE_DISCONNECTING || g_emcWaitingRequest[GetOstrelModemId()] != number) {
+        ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] m%d request %lu no longer waits", __func__, GetOstrelModemId(),
+            static_cast<unsigned long>(number));
         return;
     }
     ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] m%d emergency deactivation timed out", __func__, GetOstrelModemId());
