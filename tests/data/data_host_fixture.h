@@ -54,12 +54,12 @@ protected:
         }
         ASSERT_TRUE(host_->WaitTimersIdle()) << line;
     }
-    // Commands of one modem from `from` on, in order.
-    std::vector<std::string> CommandsFrom(size_t from, int modem = 0)
+    // Commands of one modem (and channel, -1 any) from `from` on, in order.
+    std::vector<std::string> CommandsFrom(size_t from, int modem = 0, int channel = -1)
     {
         std::vector<std::string> out;
         for (const auto &command : modem_->Commands()) {
-            if (command.index >= from && command.modem == modem) {
+            if (command.index >= from && command.modem == modem && (channel < 0 || command.channel == channel)) {
                 out.push_back(command.text);
             }
         }

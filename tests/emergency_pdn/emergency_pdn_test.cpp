@@ -101,7 +101,7 @@ TEST_F(EmergencyPdn, SwitchOffAnswersFromTheRecord)
     EXPECT_EQ(Addresses("rmnet_emc0", 4), std::vector<std::string>({ "inet 10.1.1.1/32" }));
     EXPECT_TRUE(Up());
     EXPECT_EQ(Answer(Deactivate()), "0");
-    EXPECT_EQ(CommandsFrom(from), std::vector<std::string>());
+    EXPECT_EQ(CommandsFrom(from, 0, 0), std::vector<std::string>());  // the requests run on channel 0
     QueueLine("^IMSEMCSTAT: 0");
     EXPECT_FALSE(Up());
     EXPECT_EQ(Answer(SetupEmc()), std::string("0 ") + kEmpty);
