@@ -197,21 +197,67 @@ TEST_F(DataProfiles, PcscfMarkerKeepsTheModemsValues)
     EXPECT_NE(std::find(commands.begin(), commands.end(), "AT+CGDCONT=0,\"IPV4V6\",\"ims\",,,,,1,0,1"), commands.end());
 }
 
-TEST_F(DataProfiles, UserWithoutPasswordCountsOnlyWhenAllowed)
+// A user name without a password: the full form only when the parameter allows it.
+class UserWithoutPassword : public DataProfiles, public ::testing::WithParamInterface<std::pair<const char *, const char *>> {};
+
+TEST_P(UserWithoutPassword, CountsOnlyWhenAllowed)
 {
-    struct Case { const char *allow; const char *auth; };
-    const Case cases[] = { { "true", "AT^AUTHDATA=0,1,\"\",\"\",\"user\"" }, { "false", "AT^AUTHDATA=0,0,\"\",\"\",\"\"" } };
-    for (const auto &c : cases) {
-        params_ = { { "const.vendor.ril.data.conn.zv_allow_pdp_auth", c.allow } };
-        host_.reset();
-        modem_.reset();
-        StartModem();
-        auto [error, commands] = Attach(AttachInfo("newapn", "IP", 1, "user", nullptr));
-        EXPECT_EQ(error, 0);
-        EXPECT_NE(std::find(commands.begin(), commands.end(), c.auth), commands.end()) << c.allow;
-        break; // one host per process: the second case runs in its own test
+    params_ = { { "const.vendor.ril.data.conn.zv_allow_pdp_auth", GetParam().first } };
+    StartModem();
+    auto [error, commands] = Attach(AttachInfo("newapn", "IP", 1, "user", nullptr));
+    EXPECT_EQ(error, 0);
+    EXPECT_NE(std::find(commands.begin(), commands.end(), GetParam().second), commands.end()) << GetParam().first;
+}
+
+INSTANTIATE_TEST_SUITE_P(Allow, UserWithoutPassword, ::testing::Values(
+    std::make_pair("true", "AT^AUTHDATA=0,1,\"\",\"\",\"user\""),
+    std::make_pair("false", "AT^AUTHDATA=0,0,\"\",\"\",\"\"")),
+    [](const ::testing::TestParamInfo<std::pair<const char *, const char *>> &info) {
+        return std::string(info.param.first);
+    });
+
+// The modem-1 PS scene with its switch: scene 0 waits for the last active slot.
+class PsScene : public DataProfiles, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PsScene, FollowsTheSceneAndTheFreedSlot)
+{
+    const int modem = GetParam();
+    params_ = { { "const.vendor.ril.data.conn.disable_m1_gw_ps_attach", "true" } };
+    testkit::ModemOptions options;
+    options.modems = 2;
+    Start(options);
+    modem_->Answer("AT+CGREG?", { "+CGREG: 0,2", "OK" });
+    size_t from = modem_->CommandCount();
+    // A call is up on the modem: its first slot is connected.
+    EXPECT_TRUE(testkit::OnCommandThread(modem, 0, [] {
+        PdpMutexGuard lock(GetOstrelModemId());
+        GetPdpContextTbl()[0].cid = 1;
+        GetPdpContextTbl()[0].state = PDP_STATE_CONNECTED;
+    }));
+    EXPECT_TRUE(testkit::OnCommandThread(modem, 0, [] { SetM1PsScene(0); }));
+    EXPECT_TRUE(testkit::OnCommandThread(modem, 0, [] {}));
+    EXPECT_EQ(CommandsFrom(from, modem, 0), std::vector<std::string>());
+    EXPECT_TRUE(testkit::OnCommandThread(modem, 0, [] {
+        PdpMutexGuard lock(GetOstrelModemId());
+        FreePdpContext(0);
+    }));
+    if (modem == 1) {
+        EXPECT_EQ(CommandsFrom(from, modem, 0), std::vector<std::string>({ "AT^PSSCENE=0,1" }));
+    } else {
+        EXPECT_EQ(CommandsFrom(from, modem, 0), std::vector<std::string>());
+    }
+    from = modem_->CommandCount();
+    EXPECT_TRUE(testkit::OnCommandThread(modem, 0, [] { SetM1PsScene(1); }));
+    EXPECT_TRUE(testkit::OnCommandThread(modem, 0, [] {}));
+    if (modem == 1) {
+        EXPECT_EQ(CommandsFrom(from, modem, 0),
+            std::vector<std::string>({ "AT^PSSCENE=1,0", "AT+CGREG?", "AT^CGCATT=1,1" }));
+    } else {
+        EXPECT_EQ(CommandsFrom(from, modem, 0), std::vector<std::string>());
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Modem, PsScene, ::testing::Values(1, 0));
 
 TEST_F(DataProfiles, EsmCureFillsOrDeletesCidEleven)
 {
