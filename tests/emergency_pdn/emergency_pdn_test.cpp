@@ -159,8 +159,9 @@ TEST_F(EmergencyPdn, DeactivationEndsOnTheModemsLines)
     QueueLine("^IMSEMCSTAT: 2");
     EXPECT_EQ(Answer(keep), "0");
     EXPECT_EQ(Addresses("rmnet_emc0", 4), std::vector<std::string>({ "inet 10.1.1.1/32" }));
+    from = modem_->CommandCount();
     void *end = Deactivate();
-    ASSERT_TRUE(modem_->WaitCommand("AT^IMSEMCSTAT=0", 0, -1, modem_->CommandCount() - 1));
+    ASSERT_TRUE(modem_->WaitCommand("AT^IMSEMCSTAT=0", 0, -1, from));
     QueueLine("^IMSEMCSTAT: 0");
     EXPECT_EQ(Answer(end), "0");
     EXPECT_FALSE(Up());
