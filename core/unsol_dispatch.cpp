@@ -103,10 +103,10 @@ const UnsolEntry g_unsolTable[] = {
     { "^CALLMODIFYIND:", nullptr },  // UnsolicitedCallModify
     { "^CALLMODIFYBEG:", nullptr },  // UnsolicitedCallModifyBegin
     { "^CALLMODIFYEND:", nullptr },  // UnsolicitedCallModifyEnd
-    { "^VTDCONNV4:", nullptr },  // UnsolicitedVtDataConnectIpv4
-    { "^VTDCONNV6:", nullptr },  // UnsolicitedVtDataConnectIpv6
-    { "^VTDENDV4", nullptr },  // UnsolicitedVtDataDisconnect
-    { "^VTDENDV6", nullptr },  // UnsolicitedVtDataDisconnect
+    { "^VTDCONNV4:", UnsolicitedVtDataConnectIpv4 },
+    { "^VTDCONNV6:", UnsolicitedVtDataConnectIpv6 },
+    { "^VTDENDV4", UnsolicitedVtDataDisconnect },
+    { "^VTDENDV6", UnsolicitedVtDataDisconnect },
     { "^XPASSINFO", nullptr },  // UnsolicitedXpassInfoRpt
     { "^ECONFSTATE:", UnsolicitedEnhanceConferenceState },
     { "^APDSFLOWRPT", nullptr },  // UnsolicitedApDsFlowInfoReport
@@ -127,7 +127,7 @@ const UnsolEntry g_unsolTable[] = {
     { "^VTFLOWRPT", nullptr },  // UnsolicitedVtFlowInfoReport
     { "^LCACELLEX:", nullptr },  // UnsolicitedLcaCellEx
     { "^CALLALTSRV", UnsolicitedCallAlternateService },
-    { "^IMSEMCSTAT:", nullptr },  // UnsolicitedEmcDataConnectState
+    { "^IMSEMCSTAT:", UnsolicitedEmcDataConnectState },
     { "^BOOSTERNTF:", UnsolicitedCommBooster },
     { "^CUSTPCOINFO", UnsolicitedCustPcoInfo },
     { "^IMPU", nullptr },  // UnsolicitedImsRegisterType

@@ -14,6 +14,20 @@
 #include "data_services.h"
 #include "ril_queue.h"
 
+// The rules a host text meets before it goes into a context definition or
+// an authentication: an APN of at most SLOT_TEXT_MAX characters, credentials
+// of at most CREDENTIAL_MAX, between quotes; a protocol absent or one of the
+// three PDP types.
+constexpr size_t SLOT_TEXT_MAX = 100;     // what a slot keeps of the APN and its type
+constexpr size_t CREDENTIAL_MAX = 127;
+bool IsKnownProtocol(const char *protocol);
+bool IsValidOptional(const char *text, size_t maxLen);
+
+constexpr int32_t PDP_TYPE_MULTI = 1;
+constexpr int32_t PDP_TYPE_SINGLE = 2;
+// The operator's APN whose attach profile keeps the non-roaming protocol.
+inline constexpr const char *OPERATOR_SINGLE_PDN_APN = "single-pdn.operator.net";
+
 // Fault and quality event kinds of the data service.
 constexpr int32_t ZQD_DATA_CONNECTED = 301;
 constexpr int32_t ZQD_DATA_SETUP_FAILED = 302;
@@ -56,6 +70,10 @@ std::string ReadParam(const char *key, const char *defaultValue);
 // seconds; only the test knobs of data_testing.h set them.
 extern std::atomic<int64_t> g_setupTimeoutMs;
 extern std::atomic<int64_t> g_deactivateTimeoutMs;
+// The emergency PDN's setup and deactivation intervals in milliseconds, -1
+// for the product's 160 and 85 seconds; only the test knob sets them.
+extern std::atomic<int64_t> g_emcSetupTimeoutMs;
+extern std::atomic<int64_t> g_emcDeactivateTimeoutMs;
 // The intervals the timers run with.
 struct timeval SetupTimeoutDelay();
 struct timeval DeactivateTimeoutDelay();

@@ -89,20 +89,14 @@ void RefuseExistedSetup(PdpContext *slot)
 // and its cid, the modem commands and the 160-second timer.
 constexpr int32_t SETUP_MIN_ENTRIES = 11;
 constexpr size_t SETUP_NSSAI_MIN_LEN = 129;
-constexpr size_t SLOT_TEXT_MAX = 100;     // what a slot keeps of the APN and its type
-constexpr size_t CREDENTIAL_MAX = 127;
 constexpr size_t NSSAI_MAX = 64;
 constexpr int32_t APN_TYPE_IMS = 64;
-constexpr int32_t PDP_TYPE_MULTI = 1;
-constexpr int32_t PDP_TYPE_SINGLE = 2;
 // A data-connection record: 20, the cause, the APN type, the protocol and
 // the first 17 characters of the APN.
 constexpr int32_t ZQD_DATA_FIRST_WORD = 20;
 constexpr int32_t ZQD_APN_CHARS = 17;
 constexpr int32_t IMS_MTU = 1280;
 constexpr const char *IMS_IF_NAME = "rmnet_ims00";
-// The operator's APN whose attach profile keeps the non-roaming protocol.
-constexpr const char *OPERATOR_SINGLE_PDN_APN = "single-pdn.operator.net";
 
 constexpr struct timeval SETUP_TIMEOUT = { 160, 0 };
 constexpr struct timeval DEACTIVATE_TIMEOUT = { 85, 0 };
@@ -154,17 +148,6 @@ int32_t NumberOf(const char *text)
 bool IsCdmaOrEvdoAct(int32_t act)
 {
     return (act >= 4 && act <= 8) || act == 12;
-}
-
-bool IsKnownProtocol(const char *protocol)
-{
-    return protocol == nullptr || strcmp(protocol, "IP") == 0 || strcmp(protocol, "IPV6") == 0 ||
-        strcmp(protocol, "IPV4V6") == 0;
-}
-
-bool IsValidOptional(const char *text, size_t maxLen)
-{
-    return text == nullptr || IsValidAtField(text, AtField::QUOTED, maxLen);
 }
 
 // Fills the record; false when the host's strings may not go into a command.
@@ -932,6 +915,17 @@ void InterceptImsNetwork(void *token)
 }
 
 } // extern "C"
+
+bool IsKnownProtocol(const char *protocol)
+{
+    return protocol == nullptr || strcmp(protocol, "IP") == 0 || strcmp(protocol, "IPV6") == 0 ||
+        strcmp(protocol, "IPV4V6") == 0;
+}
+
+bool IsValidOptional(const char *text, size_t maxLen)
+{
+    return text == nullptr || IsValidAtField(text, AtField::QUOTED, maxLen);
+}
 
 uint32_t TokenLogId(int32_t tokenWord)
 {

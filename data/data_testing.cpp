@@ -23,3 +23,9 @@ void SetDataCallTimeoutsForTest(int64_t setupMs, int64_t deactivateMs)
     g_setupTimeoutMs.store(setupMs, std::memory_order_relaxed);
     g_deactivateTimeoutMs.store(deactivateMs, std::memory_order_relaxed);
 }
+
+void SetEmcPdnTimeoutsForTest(int64_t setupMs, int64_t deactivateMs)
+{
+    g_emcSetupTimeoutMs.store(setupMs, std::memory_order_relaxed);
+    g_emcDeactivateTimeoutMs.store(deactivateMs, std::memory_order_relaxed);
+}

@@ -18,4 +18,7 @@ void SetRilTcpSocketForTest(int32_t fd, uint8_t registered);
  * the product's 160 and 85 seconds. */
 void SetDataCallTimeoutsForTest(int64_t setupMs, int64_t deactivateMs);
 
+/* The same for the emergency PDN's setup and deactivation. */
+void SetEmcPdnTimeoutsForTest(int64_t setupMs, int64_t deactivateMs);
+
 #endif

@@ -154,6 +154,27 @@ void SetIsV4ImsRmnetUpFlag(bool up);
 bool GetIsV6ImsRmnetUpFlag(void);
 void SetIsV6ImsRmnetUpFlag(bool up);
 
+/* VRIL_UNSOL_EXT_VT_DATA_CONNECT, 104 bytes: six IPv4 values in host order
+ * (first octet lowest) or six IPv6 addresses in network order. */
+typedef struct {
+    int32_t domain;
+    int32_t family; /* 0 IPv4, 1 IPv6 */
+    uint8_t addresses[96];
+} VtDataConnectReport;
+
+/* VRIL_UNSOL_EXT_VT_DATA_DISCONNECT, 8 bytes. */
+typedef struct {
+    int32_t domain;
+    int32_t family; /* 0 IPv4, 1 IPv6 */
+} VtDataDisconnectReport;
+
+/* IPv6 text into 16 bytes in network order; 16 zero bytes for a text inet_pton refuses. */
+void Ipv6Addr2ByteStream(const char *text, uint8_t out[16]);
+/* The video-telephony bearer lines (reader thread). */
+void UnsolicitedVtDataConnectIpv4(const char *s, const char *second);
+void UnsolicitedVtDataConnectIpv6(const char *s, const char *second);
+void UnsolicitedVtDataDisconnect(const char *s, const char *second);
+
 #define EMC_PDP_TEXT_LEN 96
 
 typedef enum {
@@ -183,6 +204,20 @@ typedef struct {
 
 /* The calling modem's record; guarded by its g_ostrelPdpMutex. */
 EmcPdpContext *GetEmcPdpCtx(void);
+/* Sends "AT^IMSEMCSTAT=<on>": 1 when the modem answered OK, else 0. */
+int32_t SendEmcPdpConnectRequest(int32_t on);
+/* Answers the request the record waits for with a response filled from it. */
+void ReportEmcDataCallResponse(void);
+/* Handlers of SETUP_DATA_CALL_EMERGENCY (697) and its deactivation (698). */
+void RequestSetupDataCallEmergency(const void *data, size_t dataLen, void *token);
+void RequestDeactivateDataCallEmergency(const void *data, size_t dataLen, void *token);
+/* "^IMSEMCSTAT:" (reader thread) and the work it queues on channel 0. */
+void UnsolicitedEmcDataConnectState(const char *s, const char *second);
+void OnEmcDataConnect(void *param);
+void OnEmcDataDisconnect(void *param);
+/* Timers: the pointer value is the number of the request they were armed for. */
+void SetupDataCallEmergencyTimeout(void *param);
+void DeactivateDataCallEmergencyTimeout(void *param);
 
 /* What the host learns of one data call: 128 bytes, natural alignment. */
 typedef struct {
@@ -286,6 +321,21 @@ int32_t GetDataProfile(DataProfile *profile);
 int32_t SetDataProfile(const DataProfile *profile);
 int32_t SendAuthCmd(const char *user, const char *passwd, const char *authText, int32_t cid);
 void FreeDataProfile(DataProfile *profile);
+
+/* The host's profile requests: SET_INITIAL_ATTACH_APN (111), SET_DATA_PROFILE
+ * (128), MODIFY_DATA_PROFILE (546), GET_DATA_PROFILE (549). */
+void RequestSetInitialAttachApnPreproc(const void *data, size_t dataLen, void *token);
+void RequestSetDataProfile(const void *data, size_t dataLen, void *token);
+void RequestModifyDataProfile(const void *data, size_t dataLen, void *token);
+void RequestGetDataProfile(const void *data, size_t dataLen, void *token);
+/* The four attach-APN parameter keys of the calling modem into 48-byte buffers; empty for modem 2. */
+void UpdateAttachProp(char *curApnKey, char *oldApnKey, char *curProtoKey, char *oldProtoKey);
+/* True when the modem's attach profile was set by its NV configuration (modems 0 and 1). */
+bool IsNvMatching(void);
+/* The modem-1 PS scene: queued by ALLOW_DATA, sent ("AT^PSSCENE") now or when the last active slot is freed. */
+void SetM1PsScene(int32_t scene);
+void SetM1PsSceneCallback(void *param);
+void SendM1PsScene(int32_t scene);
 
 void InitDisableGwPsAttachFlag(void);
 bool IsDisableGwPsAttach(void);
@@ -426,6 +476,13 @@ DataCallListResult BuildDataCallList(const DataCallFailInfo *failInfo, std::vect
     bool &changed);
 /* Answers the token with the list, or without one reports it when report is set. */
 void SendResponseInGetDataCallList(void *token, const std::vector<DataCallRecord> &records, bool report);
+
+/* The emergency record's answer: active, addresses and interface set up
+ * again only when it is connected; the caller holds the PDP mutex. */
+void FillEmcDataCallResponse(DataCallRecord &response);
+
+static_assert(sizeof(VtDataConnectReport) == 104, "the host reads 104-byte connect reports");
+static_assert(sizeof(VtDataDisconnectReport) == 8, "the host reads 8-byte disconnect reports");
 
 /* Holds a modem's g_ostrelPdpMutex for a scope. */
 class PdpMutexGuard {
