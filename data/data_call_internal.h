@@ -91,10 +91,10 @@ void AnswerSetupFailure(PdpContext *slot, int32_t status, int64_t retryTime);
 
 // The request's number as the timer logs show it.
 uint32_t TokenLogId(int32_t tokenWord);
-// Arms a request's timer with a heap copy of the token's first word.
+// Arms a request's timer with the token's first word carried in the
+// callback's pointer (a zero word arms nothing, logged).
 void ScheduleTokenTimer(TimedCallback callback, int32_t tokenWord, const struct timeval *delay, int32_t channel);
-// Takes and frees the heap copy a token timer fires with; false (logged)
-// for none or a zero word.
+// The token word a token timer fires with; false (logged) for none.
 bool TakeTimerTokenWord(void *tokenIdCopy, int32_t &tokenWord);
 // The slot a request's timer fires for (the caller holds the PDP mutex);
 // -1, logged under the caller's name and label, when no slot has it now.

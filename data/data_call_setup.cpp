@@ -934,13 +934,13 @@ uint32_t TokenLogId(int32_t tokenWord)
 
 void ScheduleTokenTimer(TimedCallback callback, int32_t tokenWord, const struct timeval *delay, int32_t channel)
 {
-    auto *copy = static_cast<int32_t *>(malloc(sizeof(int32_t)));
-    if (copy == nullptr) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] RIL malloc fail", __func__);
+    // The token word travels in the pointer itself: a timer dropped on a
+    // closed channel leaves nothing behind. Word 0 stands for no request.
+    if (tokenWord == 0) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "tokenID is 0.");
         return;
     }
-    *copy = tokenWord;
-    RequestAsyncTimedCallback(callback, copy, delay, channel);
+    RequestAsyncTimedCallback(callback, reinterpret_cast<void *>(static_cast<intptr_t>(tokenWord)), delay, channel);
 }
 
 bool TakeTimerTokenWord(void *tokenIdCopy, int32_t &tokenWord)
@@ -949,12 +949,7 @@ bool TakeTimerTokenWord(void *tokenIdCopy, int32_t &tokenWord)
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "Input param(token) is NULL");
         return false;
     }
-    tokenWord = *static_cast<int32_t *>(tokenIdCopy);
-    free(tokenIdCopy);
-    if (tokenWord == 0) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "tokenID is 0.");
-        return false;
-    }
+    tokenWord = static_cast<int32_t>(reinterpret_cast<intptr_t>(tokenIdCopy));
     return true;
 }
 
