@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -90,15 +91,24 @@ std::vector<WatchedChannel> CollectWatchedChannels()
     return watched;
 }
 
+// Whether the channel's sender waits for the final line of a command.
+bool IsCommandOutstanding(AtContext *ac)
+{
+    at_engine::ContextLock lock(ac);
+    return ac->response != nullptr && ac->responseComplete == 0;
+}
+
 // Reads what a readable channel has and hands each complete line on, as
-// the channel's modem and channel for the time being.
-void ServeChannel(WatchedChannel &watched)
+// the channel's modem and channel for the time being. True when the input
+// came while a command of the channel was outstanding.
+bool ServeChannel(WatchedChannel &watched)
 {
     AtContext *ac = watched.ac;
     if (ac->readerClosed.load(std::memory_order_relaxed) != 0) {
         DropChannel(watched);
-        return;
+        return false;
     }
+    bool answering = IsCommandOutstanding(ac);
     SetOstrelModemId(ac->modemId);
     SetChannelId(ac->channel);
     char *line = nullptr;
@@ -119,6 +129,7 @@ void ServeChannel(WatchedChannel &watched)
     }
     SetOstrelModemId(-1);
     SetChannelId(-1);
+    return answering;
 }
 
 void DrainWake(int32_t wakeFd)
@@ -136,27 +147,69 @@ void AnnounceWatching()
     pthread_mutex_unlock(&at_engine::g_readerMutex);
 }
 
+using SpinClock = std::chrono::steady_clock;
+
+// After the answer to a command, its sender usually sends the next one at
+// once: for this long the reader keeps looking at its channels instead of
+// going to sleep, so that the next answer does not wait for the reader's
+// wake-up. Idle channels and unsolicited lines never start it, and a
+// machine with one processor never spins.
+constexpr std::chrono::microseconds ANSWER_SPIN(100);
+
+bool CanSpin()
+{
+    static const bool several = sysconf(_SC_NPROCESSORS_ONLN) > 1;
+    return several;
+}
+
+// poll() over the set; without sleeping until spinUntil, then asleep.
+int32_t PollChannels(std::vector<struct pollfd> &fds, SpinClock::time_point spinUntil)
+{
+    if (CanSpin()) {
+        while (SpinClock::now() < spinUntil) {
+            int32_t ready = poll(fds.data(), fds.size(), 0);
+            if (ready != 0) {
+                return ready;
+            }
+        }
+    }
+    return poll(fds.data(), fds.size(), -1);
+}
+
+// The descriptors to poll: the wake-up descriptor, then every active channel.
+void BuildPollSet(const std::vector<WatchedChannel> &watched, int32_t wakeFd, std::vector<struct pollfd> &fds,
+    std::vector<size_t> &owner)
+{
+    fds.clear();
+    owner.clear();
+    fds.push_back({ wakeFd, POLLIN, 0 });
+    for (size_t i = 0; i < watched.size(); i++) {
+        if (watched[i].active) {
+            fds.push_back({ watched[i].fd, POLLIN, 0 });
+            owner.push_back(i);
+        }
+    }
+}
+
 // Returns when no channel is left, on a poll failure, or when asked to stop.
 void RunReader(std::vector<WatchedChannel> &watched)
 {
     int32_t wakeFd = g_readerWakeFd.load(std::memory_order_acquire);
     std::vector<struct pollfd> fds;
     std::vector<size_t> owner;
+    // The set is built again only when a channel was dropped.
+    bool rebuild = true;
+    SpinClock::time_point spinUntil {};
     while (!at_engine::g_readerStop.load(std::memory_order_acquire)) {
-        fds.clear();
-        owner.clear();
-        fds.push_back({ wakeFd, POLLIN, 0 });
-        for (size_t i = 0; i < watched.size(); i++) {
-            if (watched[i].active) {
-                fds.push_back({ watched[i].fd, POLLIN, 0 });
-                owner.push_back(i);
-            }
+        if (rebuild) {
+            BuildPollSet(watched, wakeFd, fds, owner);
+            rebuild = false;
         }
         if (owner.empty()) {
             ADP_LogPrint(ADP_LOG_WARN, TAG_CHAN, "[%s] no channel left to read", __func__);
             return;
         }
-        int32_t ready = poll(fds.data(), fds.size(), -1);
+        int32_t ready = PollChannels(fds, spinUntil);
         if (ready < 0) {
             ADP_LogPrint(ADP_LOG_ERROR, TAG_CHAN, "[%s] error %s", __func__, strerror(errno));
             if (errno == EINTR) {
@@ -171,7 +224,9 @@ void RunReader(std::vector<WatchedChannel> &watched)
                     DropChannel(channel);
                 }
             }
+            rebuild = true;
         }
+        bool answered = false;
         for (size_t k = 1; k < fds.size(); k++) {
             WatchedChannel &channel = watched[owner[k - 1]];
             if (fds[k].revents == 0 || !channel.active) {
@@ -180,8 +235,12 @@ void RunReader(std::vector<WatchedChannel> &watched)
             if ((fds[k].revents & POLLNVAL) != 0) {
                 EndChannel(channel, "descriptor invalid");
             } else {
-                ServeChannel(channel);
+                answered = ServeChannel(channel) || answered;
             }
+            rebuild = rebuild || !channel.active;
+        }
+        if (answered) {
+            spinUntil = SpinClock::now() + ANSWER_SPIN;
         }
     }
 }
