@@ -10,7 +10,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -91,24 +90,15 @@ std::vector<WatchedChannel> CollectWatchedChannels()
     return watched;
 }
 
-// Whether the channel's sender waits for the final line of a command.
-bool IsCommandOutstanding(AtContext *ac)
-{
-    at_engine::ContextLock lock(ac);
-    return ac->response != nullptr && ac->responseComplete == 0;
-}
-
 // Reads what a readable channel has and hands each complete line on, as
-// the channel's modem and channel for the time being. True when the input
-// came while a command of the channel was outstanding.
-bool ServeChannel(WatchedChannel &watched)
+// the channel's modem and channel for the time being.
+void ServeChannel(WatchedChannel &watched)
 {
     AtContext *ac = watched.ac;
     if (ac->readerClosed.load(std::memory_order_relaxed) != 0) {
         DropChannel(watched);
-        return false;
+        return;
     }
-    bool answering = IsCommandOutstanding(ac);
     SetOstrelModemId(ac->modemId);
     SetChannelId(ac->channel);
     char *line = nullptr;
@@ -129,7 +119,6 @@ bool ServeChannel(WatchedChannel &watched)
     }
     SetOstrelModemId(-1);
     SetChannelId(-1);
-    return answering;
 }
 
 void DrainWake(int32_t wakeFd)
@@ -145,35 +134,6 @@ void AnnounceWatching()
     at_engine::g_readerSnapshots++;
     pthread_cond_broadcast(&at_engine::g_readerCond);
     pthread_mutex_unlock(&at_engine::g_readerMutex);
-}
-
-using SpinClock = std::chrono::steady_clock;
-
-// After the answer to a command, its sender usually sends the next one at
-// once: for this long the reader keeps looking at its channels instead of
-// going to sleep, so that the next answer does not wait for the reader's
-// wake-up. Idle channels and unsolicited lines never start it, and a
-// machine with one processor never spins.
-constexpr std::chrono::microseconds ANSWER_SPIN(100);
-
-bool CanSpin()
-{
-    static const bool several = sysconf(_SC_NPROCESSORS_ONLN) > 1;
-    return several;
-}
-
-// poll() over the set; without sleeping until spinUntil, then asleep.
-int32_t PollChannels(std::vector<struct pollfd> &fds, SpinClock::time_point spinUntil)
-{
-    if (CanSpin()) {
-        while (SpinClock::now() < spinUntil) {
-            int32_t ready = poll(fds.data(), fds.size(), 0);
-            if (ready != 0) {
-                return ready;
-            }
-        }
-    }
-    return poll(fds.data(), fds.size(), -1);
 }
 
 // The descriptors to poll: the wake-up descriptor, then every active channel.
@@ -199,7 +159,6 @@ void RunReader(std::vector<WatchedChannel> &watched)
     std::vector<size_t> owner;
     // The set is built again only when a channel was dropped.
     bool rebuild = true;
-    SpinClock::time_point spinUntil {};
     while (!at_engine::g_readerStop.load(std::memory_order_acquire)) {
         if (rebuild) {
             BuildPollSet(watched, wakeFd, fds, owner);
@@ -209,7 +168,7 @@ void RunReader(std::vector<WatchedChannel> &watched)
             ADP_LogPrint(ADP_LOG_WARN, TAG_CHAN, "[%s] no channel left to read", __func__);
             return;
         }
-        int32_t ready = PollChannels(fds, spinUntil);
+        int32_t ready = poll(fds.data(), fds.size(), -1);
         if (ready < 0) {
             ADP_LogPrint(ADP_LOG_ERROR, TAG_CHAN, "[%s] error %s", __func__, strerror(errno));
             if (errno == EINTR) {
@@ -226,7 +185,6 @@ void RunReader(std::vector<WatchedChannel> &watched)
             }
             rebuild = true;
         }
-        bool answered = false;
         for (size_t k = 1; k < fds.size(); k++) {
             WatchedChannel &channel = watched[owner[k - 1]];
             if (fds[k].revents == 0 || !channel.active) {
@@ -235,12 +193,9 @@ void RunReader(std::vector<WatchedChannel> &watched)
             if ((fds[k].revents & POLLNVAL) != 0) {
                 EndChannel(channel, "descriptor invalid");
             } else {
-                answered = ServeChannel(channel) || answered;
+                ServeChannel(channel);
             }
             rebuild = rebuild || !channel.active;
-        }
-        if (answered) {
-            spinUntil = SpinClock::now() + ANSWER_SPIN;
         }
     }
 }
