@@ -1,8 +1,9 @@
 // Figures of the library over real pseudo-terminals, each beside the raw
 // path that does the same exchange without the library, and their ratio:
-//  (a)  one AT command through the engine (a command thread, the reader
-//       thread) next to the raw round trip of the same exchange over a
-//       terminal pair, samples interleaved, one modem thread serving both;
+//  (a)  one AT command after another through the engine (a command
+//       thread, the reader thread) next to the raw round trip of the same
+//       exchange over a terminal pair, in alternate blocks of samples, one
+//       modem thread serving both;
 //  (a') a request from the host's OnRequest to its CompleteRequest through
 //       the whole library, started as the demo starts it (modem ready,
 //       radio on, SIM ready): request 108, which sends one "AT^SYSINFOEX",
@@ -315,23 +316,32 @@ bool EngineRoundTrip()
     const std::string line = std::string(kCommand) + "\r";
     std::vector<double> raw;
     std::vector<double> engine;
+    // Alternate blocks: commands follow one another as a handler's do,
+    // and a drift of the machine reaches both sides alike.
+    constexpr int kBlock = 100;
     int32_t failed = channel.Run([&] {
-        for (int i = 0; i < g_sizes.warmUp + g_sizes.roundTrips; i++) {
-            auto start = Clock::now();
-            AtResponse *response = nullptr;
-            int32_t ret = SendSingleLineAtCommand(kCommand, "+CSQ:", &response);
-            double took = MicrosSince(start);
-            FreeAtResponse(response);
-            if (ret != 0) {
-                return ret;
+        for (int done = 0; done < g_sizes.warmUp + g_sizes.roundTrips; done += kBlock) {
+            for (int i = done; i < done + kBlock; i++) {
+                auto start = Clock::now();
+                AtResponse *response = nullptr;
+                int32_t ret = SendSingleLineAtCommand(kCommand, "+CSQ:", &response);
+                double took = MicrosSince(start);
+                FreeAtResponse(response);
+                if (ret != 0) {
+                    return ret;
+                }
+                if (i >= g_sizes.warmUp) {
+                    engine.push_back(took);
+                }
             }
-            start = Clock::now();
-            if (!RawExchange(rawPty.slave, line)) {
-                return -1000;
-            }
-            if (i >= g_sizes.warmUp) {
-                engine.push_back(took);
-                raw.push_back(MicrosSince(start));
+            for (int i = done; i < done + kBlock; i++) {
+                auto start = Clock::now();
+                if (!RawExchange(rawPty.slave, line)) {
+                    return -1000;
+                }
+                if (i >= g_sizes.warmUp) {
+                    raw.push_back(MicrosSince(start));
+                }
             }
         }
         return 0;
@@ -342,7 +352,8 @@ bool EngineRoundTrip()
         Fail(part, failed == -1000 ? "the raw exchange failed" : "the engine's send failed with %d", failed);
         return false;
     }
-    std::printf("(a)  one AT command (\"%s\"), %d interleaved samples, microseconds:\n", kCommand, g_sizes.roundTrips);
+    std::printf("(a)  one AT command (\"%s\") after another, %zu samples each side in alternate blocks of %d, "
+                "microseconds:\n", kCommand, engine.size(), kBlock);
     PrintPair("raw terminal pair", raw, "through the engine", engine, "engine / raw");
     return true;
 }
