@@ -461,6 +461,16 @@ bool BringUp(testkit::FakeHost &host, testkit::ScriptedModem &modem, int modems,
     return true;
 }
 
+// The test host collects every log line for its tests to wait on, behind
+// one lock for all threads; a real host keeps none, and neither does the
+// bench's once its host is made. The lines still reach the log file.
+testkit::FakeHost &MakeHost()
+{
+    testkit::FakeHost &host = *new testkit::FakeHost();
+    StandinLogSetSink(nullptr, nullptr);
+    return host;
+}
+
 // A channel device of the scripted modem opened as a raw client would.
 int OpenDevice(const std::string &path)
 {
@@ -542,7 +552,7 @@ bool RequestRoundTrip()
     testkit::ScriptedModem &modem = *new testkit::ScriptedModem(options);
     modem.SetParam("ro.odm.config.ril.modem_number", "1");
     demo::AddDefaultScript(modem);
-    testkit::FakeHost &host = *new testkit::FakeHost();
+    testkit::FakeHost &host = MakeHost();
     CompletionSlots &slots = *new CompletionSlots();
     CompletionSlots::Slot &request = slots.Add(0, requestId);
     CompletionSlots::Slot &screen = slots.Add(0, VRIL_REQUEST_SCREEN_STATE);
@@ -858,7 +868,7 @@ bool ThreeModems()
         }
     }
     demo::AddDefaultScript(modem);
-    testkit::FakeHost &host = *new testkit::FakeHost();
+    testkit::FakeHost &host = MakeHost();
     CompletionSlots &slots = *new CompletionSlots();
     std::vector<Loop> loops;
     for (int m = 0; m < MODEM_MAX; m++) {
