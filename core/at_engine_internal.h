@@ -52,6 +52,9 @@ namespace at_engine {
  * just behind the match.
  */
 const char *FindMaskKeyword(const char *text, int32_t *index, size_t *matchEnd);
+/* The keyword list in its order of precedence: MaskKeywordAt(i) for i below MaskKeywordCount(), else NULL. */
+size_t MaskKeywordCount();
+const char *MaskKeywordAt(size_t index);
 /* Keywords 0 and 1 suppress the trace line altogether. */
 inline bool IsSilentKeyword(int32_t index) { return index == 0 || index == 1; }
 /*

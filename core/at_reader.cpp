@@ -136,21 +136,33 @@ void AnnounceWatching()
     pthread_mutex_unlock(&at_engine::g_readerMutex);
 }
 
+// The descriptors to poll: the wake-up descriptor, then every active channel.
+void BuildPollSet(const std::vector<WatchedChannel> &watched, int32_t wakeFd, std::vector<struct pollfd> &fds,
+    std::vector<size_t> &owner)
+{
+    fds.clear();
+    owner.clear();
+    fds.push_back({ wakeFd, POLLIN, 0 });
+    for (size_t i = 0; i < watched.size(); i++) {
+        if (watched[i].active) {
+            fds.push_back({ watched[i].fd, POLLIN, 0 });
+            owner.push_back(i);
+        }
+    }
+}
+
 // Returns when no channel is left, on a poll failure, or when asked to stop.
 void RunReader(std::vector<WatchedChannel> &watched)
 {
     int32_t wakeFd = g_readerWakeFd.load(std::memory_order_acquire);
     std::vector<struct pollfd> fds;
     std::vector<size_t> owner;
+    // The set is built again only when a channel was dropped.
+    bool rebuild = true;
     while (!at_engine::g_readerStop.load(std::memory_order_acquire)) {
-        fds.clear();
-        owner.clear();
-        fds.push_back({ wakeFd, POLLIN, 0 });
-        for (size_t i = 0; i < watched.size(); i++) {
-            if (watched[i].active) {
-                fds.push_back({ watched[i].fd, POLLIN, 0 });
-                owner.push_back(i);
-            }
+        if (rebuild) {
+            BuildPollSet(watched, wakeFd, fds, owner);
+            rebuild = false;
         }
         if (owner.empty()) {
             ADP_LogPrint(ADP_LOG_WARN, TAG_CHAN, "[%s] no channel left to read", __func__);
@@ -171,6 +183,7 @@ void RunReader(std::vector<WatchedChannel> &watched)
                     DropChannel(channel);
                 }
             }
+            rebuild = true;
         }
         for (size_t k = 1; k < fds.size(); k++) {
             WatchedChannel &channel = watched[owner[k - 1]];
@@ -182,6 +195,7 @@ void RunReader(std::vector<WatchedChannel> &watched)
             } else {
                 ServeChannel(channel);
             }
+            rebuild = rebuild || !channel.active;
         }
     }
 }
