@@ -292,14 +292,30 @@ typedef struct {
 void InitSimPinInfo(SimPinInfo *info);
 /* Copies the three texts into their fields; 0, or -1 (the rest unfilled) for a text too long. */
 int32_t FillSimPinInfo(SimPinInfo *info, const char *s1, const char *s2, const char *s3);
-/* The exchanges with the kernel: 0, or -1. */
+/*
+ * The exchanges with the kernel: 0, or -1. The callers hold the host's
+ * lock of record 2 around each exchange; the ...CommonProcess and Clear...
+ * operations take it themselves and open the socket when there is none.
+ */
 int32_t GetSimPinInfoCommonProcess(SimPinInfo *info);
 int32_t UpdatePinInfoToKernel(const SimPinInfo *info);
+int32_t GetPinInfoFromKernel(SimPinInfo *info, int32_t slot);
+/* 0 only when the kernel reports every card verified. */
 int32_t CheckAllSimPinVerified(void);
 int32_t ClearSimPinVerifiedFlag(void);
+/* A message without payload (types 4 and 6). */
+int32_t SendRilMsgToKernel(int32_t type);
+/* The kernel's answer of `type` (3: 160 bytes, 5: 20 bytes) into buffer, waited for within a bound. */
+int32_t ReceiveCnfMessageFromKernel(int32_t type, void *buffer, int32_t length);
 /* Keeps the information of a PIN just entered; NULL clears the slot's record. */
 void UpdateSimPinInfoCommonProcess(const char *pin);
+/* An empty record for the calling modem's slot (the two are one operation). */
 void ClearSimPinInfo(void);
+void ClearSimPinInfoCommonProcess(void);
+/* Empty records for slots 0, 1 and 2. */
+void ClearAllCardSimPinInfoCommonProcess(void);
+/* After a card-status answer: clears the slot's record when the card went away. */
+void ClearSimPinInfoIfNeed(void);
 
 /* One SIM IO command and its answer "<prefix> <sw1>,<sw2>[,<text>]": the text's length, 0, or -1. */
 int32_t SendSimIoAt(const char *command, const char *respPrefix, char *out, uint32_t outSize, int32_t sw[2]);

@@ -376,7 +376,7 @@ int32_t BuildCardStatus(int32_t modemId, int32_t slot, std::unique_ptr<CardStatu
     }
     status = SimStatusBusyWaitProtect(status);
     g_newSimStatus[modemId].store(status);
-    // The kept PIN information has nothing to clean up in this build.
+    ClearSimPinInfoIfNeed();
     g_oldSimStatus[modemId].store(status);
 
     int32_t cardState = VRIL_CARDSTATE_PRESENT;

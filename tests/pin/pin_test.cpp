@@ -46,6 +46,13 @@ std::vector<std::string> Refreshed(const std::string &command)
     return Lines({ { command }, kRefresh });
 }
 
+// After a PIN the user entered successfully, the modem is asked for the
+// silent-PIN texts of the PIN now in force.
+std::vector<std::string> SilentInfo(const std::vector<std::string> &lines, const std::string &pin)
+{
+    return Lines({ lines, { "AT^SILENTPININFO=" + pin } });
+}
+
 struct Answer {
     std::string command; // prefix
     std::vector<std::string> reply;
@@ -138,7 +145,7 @@ const char *const kNewPin = "4321";
 
 const PinCase kPinCases[] = {
     { "PIN accepted", VRIL_REQUEST_ENTER_SIM_PIN, { kPin, nullptr }, SIZE_MAX, {},
-        Refreshed("AT+CPIN=\"1234\""), 0, std::nullopt, 2 },
+        SilentInfo(Refreshed("AT+CPIN=\"1234\""), kPin), 0, std::nullopt, 2 },
     { "wrong PIN answers the PIN1 counter of the refresh", VRIL_REQUEST_ENTER_SIM_PIN, { kPin, nullptr }, SIZE_MAX,
         { { "AT+CPIN=", { "+CME ERROR: 16" } } }, Refreshed("AT+CPIN=\"1234\""), 3, 2, NO_OPER },
     { "PIN with incorrect parameters", VRIL_REQUEST_ENTER_SIM_PIN, { kPin, nullptr }, SIZE_MAX,
@@ -172,7 +179,7 @@ const PinCase kPinCases[] = {
         NO_OPER },
     { "no PIN", VRIL_REQUEST_ENTER_SIM_PIN, { nullptr, nullptr }, SIZE_MAX, {}, {}, 2, std::nullopt, NO_OPER },
     { "PUK accepted", VRIL_REQUEST_ENTER_SIM_PUK, { kPuk, kNewPin, nullptr }, SIZE_MAX, {},
-        Refreshed("AT+CPIN=\"12345678\",\"4321\""), 0, std::nullopt, NO_OPER },
+        SilentInfo(Refreshed("AT+CPIN=\"12345678\",\"4321\""), kNewPin), 0, std::nullopt, NO_OPER },
     { "wrong PUK answers the PUK1 counter", VRIL_REQUEST_ENTER_SIM_PUK, { kPuk, kNewPin, nullptr }, SIZE_MAX,
         { { "AT+CPIN=", { "+CME ERROR: 16" } } }, Refreshed("AT+CPIN=\"12345678\",\"4321\""), 3, 9, NO_OPER },
     { "PUK not allowed", VRIL_REQUEST_ENTER_SIM_PUK, { kPuk, kNewPin, nullptr }, SIZE_MAX,
@@ -193,7 +200,7 @@ const PinCase kPinCases[] = {
     { "PUK2 with a 16-byte payload is a PIN2", VRIL_REQUEST_ENTER_SIM_PUK2, { kPin, nullptr }, SIZE_MAX, {},
         Refreshed("AT^CPIN2=\"1234\""), 0, -1, NO_OPER },
     { "PIN changed", VRIL_REQUEST_CHANGE_SIM_PIN, { kPin, kNewPin, nullptr }, SIZE_MAX, {},
-        Refreshed("AT+CPWD=\"SC\",\"1234\",\"4321\""), 0, -1, 3 },
+        SilentInfo(Refreshed("AT+CPWD=\"SC\",\"1234\",\"4321\""), kNewPin), 0, -1, 3 },
     { "PIN change with a wrong PIN", VRIL_REQUEST_CHANGE_SIM_PIN, { kPin, kNewPin, nullptr }, SIZE_MAX,
         { { "AT+CPWD=", { "+CME ERROR: 16" } } }, Refreshed("AT+CPWD=\"SC\",\"1234\",\"4321\""), 3, 2, NO_OPER },
     { "PIN change of a blocked PIN", VRIL_REQUEST_CHANGE_SIM_PIN, { kPin, kNewPin, nullptr }, SIZE_MAX,
@@ -234,7 +241,7 @@ const PinCase kPinCases[] = {
     { "lock query without a class", VRIL_REQUEST_QUERY_FACILITY_LOCK, { "SC", "", nullptr }, SIZE_MAX, {}, {}, 2,
         std::nullopt, NO_OPER },
     { "PIN lock on", VRIL_REQUEST_SET_FACILITY_LOCK, { "SC", "1", kPin, "7" }, SIZE_MAX, {},
-        Refreshed("AT+CLCK=\"SC\",1,\"1234\",7"), 0, -1, 1 },
+        SilentInfo(Refreshed("AT+CLCK=\"SC\",1,\"1234\",7"), kPin), 0, -1, 1 },
     { "PIN lock off, no class", VRIL_REQUEST_SET_FACILITY_LOCK, { "SC", "0", kPin, "0" }, SIZE_MAX, {},
         Refreshed("AT+CLCK=\"SC\",0,\"1234\""), 0, -1, 0 },
     { "FDN lock with a wrong PIN2", VRIL_REQUEST_SET_FACILITY_LOCK, { "FD", "1", kPin, "7" }, SIZE_MAX,
