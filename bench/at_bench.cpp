@@ -78,7 +78,7 @@ constexpr std::chrono::seconds kAnswerDeadline(10);
 const char *const kCommand = "AT+CSQ";
 const char *const kAnswer = "\r\n+CSQ: 20,99\r\n\r\nOK\r\n";
 
-// Why the running part could not measure; printed by the part.
+// Says why a measurement could not be taken; the caller then fails its run.
 void Fail(const char *part, const char *format, ...) __attribute__((format(printf, 2, 3)));
 void Fail(const char *part, const char *format, ...)
 {

@@ -46,11 +46,6 @@ int32_t AudioChannelMode(int32_t channel)
     return 0;
 }
 
-void LogText(int32_t level, const char *func, const char *text)
-{
-    ADP_LogPrint(level, TAG_RIL, "[%s] m%d %s", func, GetOstrelModemId(), text);
-}
-
 // A query answered by one line of one number behind the prefix.
 bool QueryOneInt(const char *func, const char *cmd, const char *prefix, int32_t &value, const char *startFail,
     const char *intFail)

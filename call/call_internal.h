@@ -8,6 +8,9 @@
 
 #include "at_channel.h"
 
+// "[<func>] m<modem> <text>" at the given level, under the module tag.
+void LogText(int32_t level, const char *func, const char *text);
+
 // Word `index` of a host payload of int32 words; the caller has checked
 // that the payload holds it.
 int32_t ReadInt(const void *data, size_t index);

@@ -274,6 +274,11 @@ char *GetPhoneLocalTagFromImpu(const char *impu, char *out)
 
 } // extern "C"
 
+void LogText(int32_t level, const char *func, const char *text)
+{
+    ADP_LogPrint(level, TAG_RIL, "[%s] m%d %s", func, GetOstrelModemId(), text);
+}
+
 int32_t ReadInt(const void *data, size_t index)
 {
     int32_t value = 0;

@@ -83,11 +83,6 @@ struct EmcRecords {
 };
 std::array<std::array<EmcRecords, AT_CHAN_MAX>, MODEM_MAX> g_emergencyNumber {};
 
-void LogText(int32_t level, const char *func, const char *text)
-{
-    ADP_LogPrint(level, TAG_RIL, "[%s] m%d %s", func, GetOstrelModemId(), text);
-}
-
 // The text after the first '+' of an item ("" without one).
 std::string_view NumberPart(std::string_view item)
 {

@@ -55,11 +55,6 @@ constexpr size_t SMSC_HEX_MAX = 2 * 12;
 
 using CText = MallocPtr<char>;
 
-void LogText(int32_t level, const char *func, const char *text)
-{
-    ADP_LogPrint(level, TAG_RIL, "[%s] m%d %s", func, GetOstrelModemId(), text);
-}
-
 // Whole octets of hexadecimal digits: no prompt ending character (Ctrl-Z,
 // ESC) nor line end can hide in it. At most maxHex characters: a longer text
 // is no message, and the engine would write it in pieces.

@@ -43,11 +43,6 @@ constexpr int32_t CF_REASON_NO_REPLY = 2;
 constexpr int32_t CF_REASON_ALL = 4;
 constexpr int32_t CF_REASON_ALL_CONDITIONAL = 5;
 
-void LogText(int32_t level, const char *func, const char *text)
-{
-    ADP_LogPrint(level, TAG_RIL, "[%s] m%d %s", func, GetOstrelModemId(), text);
-}
-
 // One command whose answer is judged by its final line: success, else the
 // SIM pair with the CME code (or errOther when nothing was answered).
 void SendAndAnswer(const char *func, const std::string &cmd, void *token, int32_t errNoSim)

@@ -80,7 +80,13 @@ protected:
             modem_->RemoveRule(rdpRule_);
         }
         rdpRule_ = modem_->Answer("AT^IMSEMCRDP?", lines);
-        QueueLine("^IMSEMCSTAT: 1");
+        Report("^IMSEMCSTAT: 1");
+    }
+    // The line's work runs as a queued callback on channel 0: let it finish.
+    void Report(const std::string &line)
+    {
+        QueueLine(line);
+        EXPECT_TRUE(testkit::OnCommandThread(0, 0, [] {}));
     }
     bool Up() { return HasFlag("rmnet_emc0", "UP"); }
     int rdpRule_ = -1;
@@ -102,7 +108,7 @@ TEST_F(EmergencyPdn, SwitchOffAnswersFromTheRecord)
     EXPECT_TRUE(Up());
     EXPECT_EQ(Answer(Deactivate()), "0");
     EXPECT_EQ(CommandsFrom(from, 0, 0), std::vector<std::string>());  // the requests run on channel 0
-    QueueLine("^IMSEMCSTAT: 0");
+    Report("^IMSEMCSTAT: 0");
     EXPECT_FALSE(Up());
     EXPECT_EQ(Answer(SetupEmc()), std::string("0 ") + kEmpty);
 }
@@ -143,7 +149,7 @@ TEST_F(EmergencyPdn, MtuRulesOfTheAddressLines)
         auto answer = Answer(token);
         EXPECT_EQ(answer.rfind(std::to_string(c.error) + " ", 0), 0u) << c.line << ": " << answer;
         EXPECT_NE(answer.find(c.mtu), std::string::npos) << c.line << ": " << answer;
-        QueueLine("^IMSEMCSTAT: 0");
+        Report("^IMSEMCSTAT: 0");
     }
 }
 
@@ -156,13 +162,13 @@ TEST_F(EmergencyPdn, DeactivationEndsOnTheModemsLines)
     size_t from = modem_->CommandCount();
     void *keep = Deactivate();
     ASSERT_TRUE(modem_->WaitCommand("AT^IMSEMCSTAT=0", 0, -1, from));
-    QueueLine("^IMSEMCSTAT: 2");
+    Report("^IMSEMCSTAT: 2");
     EXPECT_EQ(Answer(keep), "0");
     EXPECT_EQ(Addresses("rmnet_emc0", 4), std::vector<std::string>({ "inet 10.1.1.1/32" }));
     from = modem_->CommandCount();
     void *end = Deactivate();
     ASSERT_TRUE(modem_->WaitCommand("AT^IMSEMCSTAT=0", 0, -1, from));
-    QueueLine("^IMSEMCSTAT: 0");
+    Report("^IMSEMCSTAT: 0");
     EXPECT_EQ(Answer(end), "0");
     EXPECT_FALSE(Up());
     EXPECT_TRUE(Addresses("rmnet_emc0", 4).empty());
@@ -181,9 +187,9 @@ TEST_F(EmergencyPdn, ConnectLineWhileDisconnectingKeepsTheDeactivationWaiting)
     void *end = Deactivate();
     ASSERT_TRUE(modem_->WaitCommand("AT^IMSEMCSTAT=0", 0, -1, from));
     EXPECT_TRUE(testkit::OnCommandThread(0, 0, [] {}));
-    QueueLine("^IMSEMCSTAT: 1");
+    Report("^IMSEMCSTAT: 1");
     EXPECT_FALSE(host_->FindCompletion(end));
-    QueueLine("^IMSEMCSTAT: 0");
+    Report("^IMSEMCSTAT: 0");
     EXPECT_EQ(Answer(end), "0");
     EXPECT_EQ(Answers(end), 1u);
     EXPECT_FALSE(Up());

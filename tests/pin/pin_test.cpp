@@ -385,7 +385,7 @@ struct RefreshCase {
 TEST(RetryCounters, WrittenToMemoryAndBothKeySets)
 {
     const RefreshCase cases[] = {
-        { "the Part's lines",
+        { "a locked card with SIM-lock entries",
             { "^SIMLOCKDATAREAD: \"NET\",0", "^SIMLOCKDATAREAD: \"NETSUB\",1,\"PIN\",0,0", "OK" },
             { "^CPIN: SIM PIN,3,10,3,10,3", "OK" }, "-1,-2", { "3", "3", "10", "10" }, { 3, 3, 10, 10 } },
         { "a PIN left, a PUK type",

@@ -600,7 +600,7 @@ TEST(CdmaSubscription, MdnAndPrlFromTheModemAndTheCard)
     const std::vector<std::string> prlFromCard = { "^PRLID: -1,-1,-1,0,0", "OK" };
     const std::string null = testkit::kNullString;
     const SubscriptionCase cases[] = {
-        { "the Part's MDN", "^CARDTYPEEX: 2,1,1",
+        { "a ten-digit MDN", "^CARDTYPEEX: 2,1,1",
             { { mdnRead, { "^CRLA: 144,0,\"0A21436587A9FFFFFFFFFF\"", "OK" } }, { "AT^PRLID?", prlFromModem } }, 0,
             { "1234567890", null, null, null, "20" }, "3,4" },
         { "a short MDN record", "^CARDTYPEEX: 2,1,1",
