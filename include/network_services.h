@@ -325,6 +325,12 @@ int32_t GetLteCaState(void);
 /* The serving-band report of a data registration in a new cell. */
 void QueryServiceCellBand(void);
 
+/* The calling modem's location value, as its "^PLMN" reports record it (0 until one does). */
+void SetLocation(int32_t location);
+int32_t GetLocation(void);
+/* Whether the card's home PLMN is one of the operator's "46000", "46002", "46007", "46008". */
+bool IsCmccOperator(void);
+
 #ifdef __cplusplus
 }
 #endif
