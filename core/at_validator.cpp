@@ -22,6 +22,7 @@ enum CharClass : uint16_t {
     CC_ECC = 1 << 10,      // * #
     CC_BINARY_DIGIT = 1 << 11, // 0 1
     CC_UNQUOTED = 1 << 12,     // printable ASCII but '"', ',' and ';'
+    CC_UNQUOTED_TEXT = 1 << 13, // anything but a control character, ';' and '"'
 };
 
 constexpr std::array<uint16_t, 256> MakeClassTable()
@@ -49,6 +50,9 @@ constexpr std::array<uint16_t, 256> MakeClassTable()
         }
         if (c >= 0x20 && c < 0x7F && c != '"' && c != ',' && c != ';') {
             m |= CC_UNQUOTED;
+        }
+        if (c >= 0x20 && c != 0x7F && c != '"' && c != ';') {
+            m |= CC_UNQUOTED_TEXT;
         }
         for (char d : std::string_view("*#+ABCDPpWw,")) {
             if (c == static_cast<unsigned char>(d)) {
@@ -102,6 +106,7 @@ constexpr FieldRule kFieldRules[] = {
     { AtField::ECC_NUMBER,   CC_DIGIT | CC_ECC,                 1, 0, false, false },
     { AtField::LOCK_MODE,    CC_BINARY_DIGIT,                   1, 1, false, false },
     { AtField::UNQUOTED,     CC_UNQUOTED,                       1, 0, false, false },
+    { AtField::UNQUOTED_TEXT, CC_UNQUOTED_TEXT,                 1, 0, false, false },
 };
 
 // Every ','-separated item is '-' at most once, at its front, and then at least one digit.

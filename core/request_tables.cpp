@@ -11,6 +11,7 @@
 #include "call_control.h"
 #include "call_services.h"
 #include "booster_events.h"
+#include "cell_info.h"
 #include "card_status.h"
 #include "ext_services.h"
 #include "data_services.h"
@@ -105,7 +106,7 @@ constexpr RequestRoute g_requestRoutes[] = {
     { VRIL_REQUEST_STK_SEND_TERMINAL_RESPONSE, 0, 4, nullptr },
     { VRIL_REQUEST_STK_HANDLE_CALL_SETUP_REQUESTED_FROM_SIM, 0, 4, nullptr },
     { VRIL_REQUEST_GET_PREFERRED_NETWORK_TYPE, 0, 0, RequestGetPreferredNetworkType },
-    { VRIL_REQUEST_SET_LOCATION_UPDATES, 0, 1, nullptr },
+    { VRIL_REQUEST_SET_LOCATION_UPDATES, 0, 1, RequestSetLocationUpdates },
     { VRIL_REQUEST_SET_TTY_MODE, 0, 1, RequestSetTtyMode },
     { VRIL_REQUEST_QUERY_TTY_MODE, 0, 0, RequestQueryTtyMode },
     { VRIL_REQUEST_CDMA_SEND_SMS, 0, 5, nullptr },  // RequestCdmaSendSms
@@ -121,10 +122,10 @@ constexpr RequestRoute g_requestRoutes[] = {
     { VRIL_REQUEST_SET_SMSC_ADDRESS, 0, 5, nullptr },
     { VRIL_REQUEST_REPORT_SMS_MEMORY_STATUS, 0, 5, nullptr },
     { VRIL_REQUEST_REPORT_STK_SERVICE_IS_RUNNING, 0, 4, nullptr },
-    { VRIL_REQUEST_CDMA_GET_SUBSCRIPTION_SOURCE, 0, 0, nullptr },
+    { VRIL_REQUEST_CDMA_GET_SUBSCRIPTION_SOURCE, 0, 0, RequestCdmaGetSubSource },
     { VRIL_REQUEST_STK_SEND_ENVELOPE_WITH_STATUS, 0, 4, nullptr },
     { VRIL_REQUEST_VOICE_RADIO_TECH, 0, 0, RequestVoiceRadioTech },
-    { VRIL_REQUEST_GET_CELL_INFO_LIST, 0, 0, nullptr },
+    { VRIL_REQUEST_GET_CELL_INFO_LIST, 0, 0, RequestGetCellInfoList },
     { VRIL_REQUEST_SET_INITIAL_ATTACH_APN, 0, 1, RequestSetInitialAttachApnPreproc },
     { VRIL_REQUEST_IMS_REGISTRATION_STATE, 0, 0, nullptr },  // RequestGetImsState
     { VRIL_REQUEST_IMS_SEND_SMS, 0, 5, RequestImsSendSms },
@@ -154,7 +155,7 @@ constexpr RequestRoute g_requestRoutes[] = {
     { VRIL_REQUEST_EXT_SET_LONG_MESSAGE, 0, 5, RequestSetLongMessage },
     { VRIL_REQUEST_EXT_CGSMS_MESSAGE, 0, 5, RequestSetServiceForMoSms },
     { VRIL_REQUEST_RESET_ALL_CONNECTIONS, 0, 5, nullptr },  // RequestResetAllConnections
-    { VRIL_REQUEST_RRC_CONTROL, 0, 1, nullptr },
+    { VRIL_REQUEST_RRC_CONTROL, 0, 1, RequestReleaseRrc },
     { VRIL_REQUEST_EXT_SET_NETWORK_RAT_AND_SRVDOMAIN_CFG, 0, 1, RequestSetNetworkRatAndSrvdomainCfg },
     { VRIL_REQUEST_EXT_GET_SIM_ATR, 0, 0, RequestGetSimAtr },
     { VRIL_REQUEST_EXT_SET_ANT_SWITCH, 0, 1, nullptr },
@@ -182,15 +183,15 @@ constexpr RequestRoute g_requestRoutes[] = {
     { VRIL_REQUEST_EXT_GET_CIMSI, 0, 0, RequestGetCimsi },
     { VRIL_REQUEST_EXT_SET_UE_OPERATION_MODE, 0, 1, nullptr },
     { VRIL_REQUEST_EXT_NOTIFY_CMODEM_STATUS, 0, 1, nullptr },
-    { VRIL_REQUEST_EXT_SET_CT_OOS_COUNT, 0, 1, nullptr },
+    { VRIL_REQUEST_EXT_SET_CT_OOS_COUNT, 0, 1, RequestSetCtOosCount },
     { VRIL_REQUEST_EXT_SET_TIME, 0, 1, nullptr },
     { VRIL_REQUEST_EXT_VSIM_BASEBAND_VERSION, 0, 0, nullptr },
-    { VRIL_REQUEST_SET_VT_LTE_QUALITY_RPT_CFG, 0, 1, nullptr },
+    { VRIL_REQUEST_SET_VT_LTE_QUALITY_RPT_CFG, 0, 1, RequestSetVtLteQualityReport },
     { VRIL_REQUEST_IMS_REJ_CALL, 0, 2, RequestRejectCall },
     { VRIL_REQUEST_EXT_REJ_CALL, 0, 2, RequestRejectCall },
     { VRIL_REQUEST_IMS_CHANNEL_INFO, 0, 2, RequestChannelInfo },
     { VRIL_REQUEST_EXT_CHANNEL_INFO, 0, 2, RequestChannelInfo },
-    { VRIL_REQUEST_EXT_GET_RAT_COMBINE_MODE, 0, 0, nullptr },
+    { VRIL_REQUEST_EXT_GET_RAT_COMBINE_MODE, 0, 0, RequestGetRatCombineMode },
     { VRIL_REQUEST_IMS_SET_DM_PCSCF, 0, 1, nullptr },  // RequestSetImsPcscf
     { VRIL_REQUEST_IMS_SET_DM_DYN, 0, 1, nullptr },
     { VRIL_REQUEST_IMS_SET_DM_TIMER, 0, 1, nullptr },
@@ -210,25 +211,25 @@ constexpr RequestRoute g_requestRoutes[] = {
     { VRIL_REQUEST_ZV_SET_IMSVT_CAPABILITY, 0, 2, RequestSetImsVolteCapability },
     { VRIL_REQUEST_SETUP_DATA_CALL_EMERGENCY, 0, 5, RequestSetupDataCallEmergency },
     { VRIL_REQUEST_EXT_DEACTIVATE_DATA_CALL_EMERGENCY, 0, 5, RequestDeactivateDataCallEmergency },
-    { VRIL_REQUEST_EXT_GET_CELL_INFO_LIST_OTDOA, 0, 0, nullptr },
+    { VRIL_REQUEST_EXT_GET_CELL_INFO_LIST_OTDOA, 0, 0, RequestGetCellInfoListOtdoa },
     { VRIL_REQUEST_ZV_INFORM_MODEM_TETHER_STATUS, 0, 5, nullptr },
     { VRIL_REQUEST_SET_DATA_SWITCH, 0, 5, nullptr },
     { VRIL_REQUEST_SET_DATA_ROAM_SWITCH, 0, 5, nullptr },
     { VRIL_REQUEST_EXT_SET_IMS_SMS_CONFIG, 0, 5, RequestSetImsSmsConfig },
     { VRIL_REQUEST_EXT_GET_IMS_SMS_CONFIG, 0, 5, RequestGetImsSmsConfig },
     { VRIL_REQUEST_EXT_GET_CSGIDSRCH_INFO, 0, 1, nullptr },
-    { VRIL_REQUEST_EXT_SET_REATTACH_REQUIRED_UNSOL, 0, 1, nullptr },
+    { VRIL_REQUEST_EXT_SET_REATTACH_REQUIRED_UNSOL, 0, 1, RequestSetReattachRequiredUnsol },
     { VRIL_REQUEST_EXT_GET_NUM_OF_REC_PSE_BASE_STATION, 0, 0, nullptr },
     { VRIL_REQUEST_IMS_SET_PCSCF, 0, 1, nullptr },  // RequestSetImsPcscf
-    { VRIL_REQUEST_EXT_SET_NETWORK_SELECTION_SPECIFIC, 0, 1, nullptr },
+    { VRIL_REQUEST_EXT_SET_NETWORK_SELECTION_SPECIFIC, 0, 1, RequestSetNetworkSelectionSpecific },
     { VRIL_REQUEST_EXT_GET_SIM_MATCHED_FILE, 0, 3, nullptr },
     { VRIL_REQUEST_EXT_GET_CARDTRAY_INFO, 0, 3, nullptr },
     { VRIL_REQUEST_EXT_GET_CAP_OF_REC_PSE_BASESTATION, 0, 0, nullptr },
     { VRIL_REQUEST_SET_IMS_REG_ERR_REPORT, 0, 2, nullptr },
     { VRIL_REQUEST_GET_LTE_ATTACH_INFO, 0, 0, nullptr },
-    { VRIL_REQUEST_EXT_SET_ULFREQ_ENABLE, 0, 0, nullptr },
-    { VRIL_REQUEST_EXT_DETECT_PLMN, 0, 1, nullptr },
-    { VRIL_REQUEST_EXT_GET_NR_SSB_INFO_LIST, 0, 0, nullptr },
+    { VRIL_REQUEST_EXT_SET_ULFREQ_ENABLE, 0, 0, RequestSetUlfreqEnable },
+    { VRIL_REQUEST_EXT_DETECT_PLMN, 0, 1, RequestDetectPlmn },
+    { VRIL_REQUEST_EXT_GET_NR_SSB_INFO_LIST, 0, 0, RequestGetZvNrSsbInfoList },
     { VRIL_REQUEST_EXT_PROCESS_SMS_ANTI_ATTACK, 0, 0, nullptr },
     { VRIL_REQUEST_EXT_SET_VONR_SWITCH, 0, 2, nullptr },
     { VRIL_REQUEST_EXT_SEND_LCD_STATE, 0, 0, RequestSendLcdState },
@@ -350,7 +351,7 @@ constexpr RequestRoute g_requestRoutes[] = {
     { VRIL_REQUEST_DATA_REGISTRATION_STATE, 3, 0, nullptr },  // served before the lookup
     { VRIL_REQUEST_OPERATOR, 3, 0, nullptr },
     { VRIL_REQUEST_QUERY_NETWORK_SELECTION_MODE, 3, 0, nullptr },
-    { VRIL_REQUEST_GET_NEIGHBORING_CELL_IDS, 3, 0, nullptr },
+    { VRIL_REQUEST_GET_NEIGHBORING_CELL_IDS, 3, 0, RequestGetNeighboringCellIDs },
     { VRIL_REQUEST_SIM_AUTHENTICATION, 3, 4, nullptr },
     { VRIL_REQUEST_START_LCE, 3, 3, nullptr },
     { VRIL_REQUEST_PULL_LCEDATA, 3, 3, nullptr },
@@ -379,7 +380,7 @@ constexpr RequestRoute g_requestRoutes[] = {
     { VRIL_REQUEST_VOLTE_DOMAIN, 3, 2, nullptr },
     { VRIL_REQUEST_IMS_UICC_AUTH, 3, 0, nullptr },  // RequestUiccAuth
     { VRIL_REQUEST_EXT_SET_SIM_REPOWER_FLAG, 3, 4, RequestSetSimRepowerFlag },
-    { VRIL_REQUEST_ZV_GET_RRC_CONNECTION_STATE, 3, 0, nullptr },
+    { VRIL_REQUEST_ZV_GET_RRC_CONNECTION_STATE, 3, 0, RequestGetRrcConnectionState },
     { VRIL_REQUEST_EXT_SET_SIM_CARD_LAST_ICCID, 3, 4, RequestSetSimCardLastIccid },
     { VRIL_REQUEST_EXT_SET_PRIMARY_SLOT, 3, 1, nullptr },
     // six channels only

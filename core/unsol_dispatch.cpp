@@ -8,6 +8,7 @@
 #include "booster_events.h"
 #include "call_control.h"
 #include "call_services.h"
+#include "cell_info.h"
 #include "card_status.h"
 #include "cloud_services.h"
 #include "data_services.h"
@@ -16,6 +17,7 @@
 #include "modem_control.h"
 #include "modem_init.h"
 #include "modem_reset.h"
+#include "network_services.h"
 #include "ril_core.h"
 #include "ril_platform.h"
 #include "signal_strength.h"
@@ -66,7 +68,7 @@ const UnsolEntry g_unsolTable[] = {
     { "^MODE:", nullptr },  // UnsolicitedNetworkChanged
     { "+C5GREG:", nullptr },  // UnsolicitedNetworkChangedForC5GREG
     { "^LENDC:", nullptr },  // UnsolicitedNsaPscellInfo
-    { "^RRCSTAT:", nullptr },  // UnsolicitedRrcConnectionState
+    { "^RRCSTAT:", UnsolicitedRrcConnectionState },
     { "^CSERSSI:", UnsolicitedCSERSSI },
     { "^CCWA", UnsolicitedImsCallWaiting },
     { "IRING", UnsolicitedImsCallRing },
@@ -83,7 +85,7 @@ const UnsolEntry g_unsolTable[] = {
     { "^SMMEMFULL:", nullptr },  // UnsolicitedSimMemFull
     { "+CUSD:", OnUssd },
     { "^PLMN:", nullptr },  // UnsolicitedRegisterPlmnsChanged
-    { "^CRRCONN:", nullptr },  // UnsolicitedCrrconn
+    { "^CRRCONN:", UnsolicitedCrrconn },
     { "^SRCHEDPLMNINFO:", nullptr },  // UnsolicitedExistNetworkInfo
     { "^XLEMA:", UnsolicitedCallEmergencyNumber },
     { "^ACINFO:", nullptr },  // UnsolicitedAccessInfo
@@ -92,7 +94,7 @@ const UnsolEntry g_unsolTable[] = {
     { "+CIREGU:", nullptr },  // UnsolicitedImsState
     { "+CIREPH:", UnsolicitedSrvccHandover },
     { "^PLMNSELEINFO:", nullptr },  // UnsolicitedVsimPlmnSearchResult
-    { "^MIPICLK:", nullptr },  // UnsolicitedMipiclkInfo
+    { "^MIPICLK:", UnsolicitedMipiclkInfo },
     { "+CSSI:", OnSupplementServiceNotification },
     { "+CSSU:", OnSupplementServiceNotification },
     { "^CSSI:", OnImsSupplementServiceNotification },
@@ -117,8 +119,8 @@ const UnsolEntry g_unsolTable[] = {
     { "^IMSSRVSTATUS:", nullptr },  // UnsolicitedImsServicestateUpdate
     { "^SIMSWITCH:", nullptr },  // UnsolicitedSimSwitch
     { "^LIMITPDPACT:", nullptr },  // UnsolicitedLimitPdpActInd
-    { "^LPDCPINFORPT:", nullptr },  // UnsolicitedLtePdcpInfo
-    { "^LTERLQUALINFO:", nullptr },  // UnsolicitedLteRrcInfo
+    { "^LPDCPINFORPT:", UnsolicitedLtePdcpInfo },
+    { "^LTERLQUALINFO:", UnsolicitedLteRrcInfo },
     { "^ANTSTATE:", nullptr },  // UnsolicitedAntstate
     { "^IMSREGFAIL:", nullptr },  // UnsolicitedRegFailInfo
     { "^IMSHOLDTONE:", UnsolicitedImsHoldTone },
@@ -138,12 +140,12 @@ const UnsolEntry g_unsolTable[] = {
     { "^LWURC:", nullptr },  // UnsolicitedMimoState
     { "^RTTERR", nullptr },  // UnsolicitedResponseImsRttError
     { "^RTTEVT", nullptr },  // UnsolicitedResponseImsRttEvent
-    { "^ELEVATOR", nullptr },  // UnsolicitedElevatorState
-    { "^CLIMSCFG", nullptr },  // UnsolicitiedClImsCfg
+    { "^ELEVATOR", UnsolicitedElevatorState },
+    { "^CLIMSCFG", UnsolicitiedClImsCfg },
     { "^PSEUDBTS", nullptr },  // UnsolicitedRecPseBaseStation
     { "^IMSREGERR", nullptr },  // UnsolicitedImsRegErrorReport
-    { "^ULFREQRPT", nullptr },  // UnsolicitedCellUlfreq
-    { "^DETECTPLMN", nullptr },  // UnsolicitedDetectPlmn
+    { "^ULFREQRPT", UnsolicitedCellUlfreq },
+    { "^DETECTPLMN", UnsolicitedDetectPlmn },
     { "^CPOLICYRPT:", nullptr },  // UnsolicitedUrspRpt
     { "^FUSIONCALLRAWU:", UnsolicitedFusionCallRaw },
     { "^CSID:", nullptr },  // UnsolicitedNetworkChanged
@@ -164,14 +166,14 @@ const UnsolEntry g_unsolTable[] = {
     { "^CCMGSF:", nullptr },  // UnsolicitedCmgsResponseFail
     { "^ECCALL:", nullptr },  // UnsolicitedEncryptCall
     { "^ECCTRL:", nullptr },  // UnsolicitedRemoteControl
-    { "^RATCOMBINEDMODE", nullptr },  // UnsolicitedRatCombinedMode
+    { "^RATCOMBINEDMODE", UnsolicitedRatCombinedMode },
     { "^NPDCPALIVECFG:", UnsolicitedNpdcpAliveCfgReport },
     { "^NRNWCAP", nullptr },  // UnsolicitedNrNetworkCapbility
     { "^SRCHEDPLMNLIST:", nullptr },  // UnsolicitedSearchedPlmnListInfo
     { "^CONNECTRECOVERY", nullptr },  // UnsolicitedCongestionFastRecoveryNr
     { "+COPS:", nullptr },  // UnsolicitedAvailableNetworks
     { "+CME ERROR:", nullptr },  // UnsolicitedCommonCmeError
-    { "^CROWDSRCINFO", nullptr },  // UnsolicitedCrowdSrcCellInfo
+    { "^CROWDSRCINFO", UnsolicitedCrowdSrcCellInfo },
     { "^DSAMBR:", nullptr },  // UnsolicitedApnAmbr
     { "^EONS:", nullptr },  // UnsolicitedNetworkStateChanged
 };

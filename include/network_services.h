@@ -82,6 +82,34 @@ void GetElevatorConfigFromProp(void);
 uint8_t GetElevatorConfigByte(int32_t index);
 void InitRrcStatEnableMode(void);
 void ReportRrcConnectionState(void);
+/* The ints of a report line behind its ':' in line order; false when one is missing. */
+bool ParseReportInts(const char *line, int32_t *out, size_t count);
+
+/* RRC state: requests 760 and 554, "^RRCSTAT:" and "^CRRCONN:". */
+void RequestGetRrcConnectionState(const void *data, size_t dataLen, void *token);
+void RequestReleaseRrc(const void *data, size_t dataLen, void *token);
+void UnsolicitedRrcConnectionState(const char *line, const char *second);
+void UnsolicitedCrrconn(const char *line, const char *second);
+/* CDMA adaption and CL mode: requests 104, 659 and 673, "^RATCOMBINEDMODE" and "^CLIMSCFG". */
+void RequestCdmaGetSubSource(const void *data, size_t dataLen, void *token);
+void RequestSetCtOosCount(const void *data, size_t dataLen, void *token);
+void RequestGetRatCombineMode(const void *data, size_t dataLen, void *token);
+void UnsolicitedRatCombinedMode(const char *line, const char *second);
+void UnsolicitiedClImsCfg(const char *line, const char *second);
+/* Link reports and report switches: requests 76, 668, 716 and 741, and the display clock ("^MIPICLK:"). */
+void RequestSetLocationUpdates(const void *data, size_t dataLen, void *token);
+void RequestSetVtLteQualityReport(const void *data, size_t dataLen, void *token);
+void RequestSetReattachRequiredUnsol(const void *data, size_t dataLen, void *token);
+void RequestSetUlfreqEnable(const void *data, size_t dataLen, void *token);
+void UnsolicitedCellUlfreq(const char *line, const char *second);
+void UnsolicitedLteRrcInfo(const char *line, const char *second);
+void UnsolicitedLtePdcpInfo(const char *line, const char *second);
+void UnsolicitedMipiclkInfo(const char *line, const char *second);
+/* Specific PLMN search and detection: requests 734 and 743, "^DETECTPLMN" and "^ELEVATOR". */
+void RequestSetNetworkSelectionSpecific(const void *data, size_t dataLen, void *token);
+void RequestDetectPlmn(const void *data, size_t dataLen, void *token);
+void UnsolicitedDetectPlmn(const char *line, const char *second);
+void UnsolicitedElevatorState(const char *line, const char *second);
 void ReportNsaDcState(void);
 void SearchNetworkAuto(void);
 void RequestedAccessInfo(void);

@@ -52,6 +52,8 @@ int32_t GetAtCsqCdmaRssi(void);
 int32_t GetAtCsqCdmaEcio(void);
 int32_t GetAtCsqEvdoRssi(void);
 int32_t GetAtCsqEvdoSnr(void);
+/* Marks the calling modem's four CDMA and EVDO values not measured (INT_MAX). */
+void InvalidateCdmaEvdoSignal(void);
 
 /* The LTE rsrp to report, raised on the configured bands and PLMNs. */
 int32_t GetPseudoLteSignalDb(int32_t lteBand, const char *campPlmn);

@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "at_channel.h"
 #include "at_tok.h"
@@ -19,8 +21,12 @@
 #include "ril_core.h"
 #include "ril_platform.h"
 #include "ril_queue.h"
+#include "signal_strength.h"
+#include "sms_services.h"
 #include "system_config.h"
 #include "system_config_internal.h"
+#include "vril_types.h"
+#include "vril_unsol_ids.h"
 
 namespace {
 
@@ -37,6 +43,17 @@ void SetCdmaFlags(int32_t modemId, uint8_t value)
 {
     g_cdmaRegAdaption[modemId].store(value, std::memory_order_relaxed);
     g_cdmaActiveCall[modemId].store(value, std::memory_order_relaxed);
+}
+
+// The emergency list depends on the adaption: write it again by the card
+// state, unless the card has not been reported yet.
+void QueueEmergencyNumbersByCard()
+{
+    EccCardState card = GetCardState();
+    if (card == ECC_CARD_ABSENT || card == ECC_CARD_PRESENT) {
+        RequestAsyncTimedCallback(SetEmergencyNumbersIfNeed,
+            reinterpret_cast<void *>(static_cast<intptr_t>(card == ECC_CARD_PRESENT ? 1 : 0)), nullptr, 0);
+    }
 }
 
 std::array<CdmaLocInfo, MODEM_MAX> g_cdmaLocInfo {};
@@ -146,13 +163,7 @@ void UpdateModemXadaptionStatus(void)
     if (!changed) {
         return;
     }
-    // The emergency list depends on the adaption: write it again by the card
-    // state, unless the card has not been reported yet.
-    EccCardState card = GetCardState();
-    if (card == ECC_CARD_ABSENT || card == ECC_CARD_PRESENT) {
-        RequestAsyncTimedCallback(SetEmergencyNumbersIfNeed,
-            reinterpret_cast<void *>(static_cast<intptr_t>(card == ECC_CARD_PRESENT ? 1 : 0)), nullptr, 0);
-    }
+    QueueEmergencyNumbersByCard();
 }
 
 CdmaLocInfo *GetCdmaLocInfo(void)
@@ -240,6 +251,79 @@ int32_t GetCardCsimAppStatus(void)
     int32_t ret = GetCardType(&cardMode, &hasC, &hasG);
     ADP_LogPrint(ADP_LOG_DEBUG, TAG_RIL, "[%s] m%d hasc:%d", __func__, GetOstrelModemId(), hasC);
     return ret == 0 ? hasC : -1;
+}
+
+// ^RATCOMBINEDMODE: <mode>   1: the modem registers on CDMA beside 3GPP
+void UnsolicitedRatCombinedMode(const char *line, const char *second)
+{
+    (void)second;
+    int32_t modemId = GetOstrelModemId();
+    int32_t mode = 0;
+    if (!ParseReportInts(line, &mode, 1)) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d invalid line", __func__, modemId);
+        return;
+    }
+    uint8_t adaption = mode == 1 ? 1 : 0;
+    if (adaption == 0 && g_cdmaRegAdaption[modemId].load(std::memory_order_relaxed) == 1) {
+        // Without CDMA the stored CDMA and EVDO measurements mean nothing any more.
+        InvalidateCdmaEvdoSignal();
+    }
+    SetCdmaFlags(modemId, adaption);
+    RequestAsyncTimedCallback(EnableGsmMtSms, nullptr, nullptr, 0);
+    QueueEmergencyNumbersByCard();
+    ReportUnsolicited(VRIL_UNSOL_EXT_RAT_COMBINE_MODE_IND, &mode, sizeof(mode));
+}
+
+// ^CLIMSCFG: <a>,<b>,<c>   passed on as the modem gives them
+void UnsolicitiedClImsCfg(const char *line, const char *second)
+{
+    (void)second;
+    int32_t values[3] = {0, 0, 0};
+    if (!ParseReportInts(line, values, 3)) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d invalid line", __func__, GetOstrelModemId());
+        return;
+    }
+    ReportUnsolicited(VRIL_UNSOL_EXT_CL_IMS_CFG, values, sizeof(values));
+}
+
+// The subscription always comes from the card.
+void RequestCdmaGetSubSource(const void *data, size_t dataLen, void *token)
+{
+    (void)data;
+    (void)dataLen;
+    int32_t source = 0;
+    CompleteRequest(token, VRIL_E_SUCCESS, &source, sizeof(source));
+}
+
+void RequestSetCtOosCount(const void *data, size_t dataLen, void *token)
+{
+    if (data == nullptr || dataLen < 2 * sizeof(int32_t)) {
+        CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
+        return;
+    }
+    int32_t values[2] = {0, 0};
+    memcpy(values, data, sizeof(values));
+    char command[64] = {0};
+    (void)snprintf(command, sizeof(command), "AT^CTOOSCOUNT=%d,%d", values[0], values[1]);
+    int32_t ret = SendAtCommandExpectOk(__func__, command);
+    CompleteRequest(token, ret == 0 ? VRIL_E_SUCCESS : VRIL_E_GENERIC_FAILURE, nullptr, 0);
+}
+
+void RequestGetRatCombineMode(const void *data, size_t dataLen, void *token)
+{
+    (void)data;
+    (void)dataLen;
+    AtResponse *resp = nullptr;
+    int32_t ret = SendSingleLineAtCommand("AT^RATCOMBINEDMODE?", "^RATCOMBINEDMODE", &resp);
+    AtResponsePtr guard(resp);
+    int32_t mode = 0;
+    if (ret != 0 || resp == nullptr || resp->success == 0 || resp->intermediates == nullptr ||
+        !ParseReportInts(resp->intermediates->line, &mode, 1)) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d query failed: %d", __func__, GetOstrelModemId(), ret);
+        CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
+        return;
+    }
+    CompleteRequest(token, VRIL_E_SUCCESS, &mode, sizeof(mode));
 }
 
 } // extern "C"

@@ -1,4 +1,5 @@
-// The elevator-scene configuration that the report mask passes to the modem.
+// The elevator-scene configuration that the report mask passes to the
+// modem, and the modem's elevator-state report.
 #include <array>
 #include <atomic>
 #include <cstdlib>
@@ -6,6 +7,7 @@
 #include "network_services.h"
 #include "ril_core.h"
 #include "ril_platform.h"
+#include "vril_unsol_ids.h"
 
 namespace {
 
@@ -48,6 +50,18 @@ uint8_t GetElevatorConfigByte(int32_t index)
         return 0;
     }
     return g_elevatorConfig[static_cast<size_t>(index)].load(std::memory_order_relaxed);
+}
+
+// ^ELEVATOR: <elevatorState>,<networkState>
+void UnsolicitedElevatorState(const char *line, const char *second)
+{
+    (void)second;
+    int32_t values[2] = {0, 0};
+    if (!ParseReportInts(line, values, 2)) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d invalid line", __func__, GetOstrelModemId());
+        return;
+    }
+    ReportUnsolicited(VRIL_UNSOL_EXT_ELEVATOR_STATE, values, sizeof(values));
 }
 
 } // extern "C"

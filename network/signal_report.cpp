@@ -768,4 +768,12 @@ int32_t GetAtCsqEvdoSnr(void)
     return Get(g_atCsqEvdoSnr[GetOstrelModemId()]);
 }
 
+void InvalidateCdmaEvdoSignal(void)
+{
+    int32_t modemId = GetOstrelModemId();
+    for (ModemWord *word : { &g_atCsqCdmaRssi, &g_atCsqCdmaEcio, &g_atCsqEvdoRssi, &g_atCsqEvdoSnr }) {
+        Put((*word)[modemId], INT_MAX);
+    }
+}
+
 } // extern "C"

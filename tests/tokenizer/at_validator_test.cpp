@@ -134,6 +134,15 @@ const FieldCase kFieldCases[] = {
     { "a\"b", AtField::UNQUOTED, 0, false },
     { "\xC3\xA9", AtField::UNQUOTED, 0, false },
     { "", AtField::UNQUOTED, 0, false },
+    // UNQUOTED_TEXT: placed as it stands, commas allowed
+    { "46001,7", AtField::UNQUOTED_TEXT, 0, true },
+    { "a b=c+d", AtField::UNQUOTED_TEXT, 0, true },
+    { "\xC3\xA9", AtField::UNQUOTED_TEXT, 0, true },
+    { "a;b", AtField::UNQUOTED_TEXT, 0, false },
+    { "a\"b", AtField::UNQUOTED_TEXT, 0, false },
+    { "a\rb", AtField::UNQUOTED_TEXT, 0, false },
+    { "", AtField::UNQUOTED_TEXT, 0, false },
+    { "abcdef", AtField::UNQUOTED_TEXT, 5, false },
     // a kind nobody defined
     { "1", static_cast<AtField>(99), 0, false },
 };
@@ -151,7 +160,7 @@ TEST(AtFieldValidator, EveryControlCharacterIsRefusedByEveryKind)
     const AtField kinds[] = { AtField::QUOTED, AtField::DIGITS, AtField::HEX, AtField::DIAL,
                               AtField::NUMERIC_LIST, AtField::PLMN, AtField::APN, AtField::DTMF,
                               AtField::FACILITY, AtField::ECC_NUMBER, AtField::SIGNED_LIST,
-                              AtField::LOCK_MODE, AtField::UNQUOTED };
+                              AtField::LOCK_MODE, AtField::UNQUOTED, AtField::UNQUOTED_TEXT };
     for (AtField kind : kinds) {
         for (int c = 0; c < 0x20; ++c) {
             std::string value = "4600";
