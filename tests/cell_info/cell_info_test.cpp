@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -171,6 +172,11 @@ const ServingCase kServingCases[] = {
         { { 8, 0x3456789A }, { 9, 0x12 }, { 10, 1007 }, { 11, 0x2B67 }, { 12, 633984 }, { 13, 0 }, { 14, 11 },
           { 15, 90 }, { 16, 11 }, { 17, 15 }, { 18, X }, { 19, 1 }, { 20, 0 } } },
 };
+
+void PrintTo(const ServingCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class ServingCell : public CellInfo, public ::testing::WithParamInterface<ServingCase> {};
 

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -343,6 +344,11 @@ const LocationCase kLocationCases[] = {
     { "NrAddsC5greg", { kNr }, 1, 0, { "AT+CREG=2", "AT+C5GREG=2" } },
     { "NrScreenOff", { kNr }, 0, 0, { "AT+CREG=0", "AT+C5GREG=0" } },
 };
+
+void PrintTo(const LocationCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class LocationUpdates : public Links, public ::testing::WithParamInterface<LocationCase> {};
 
