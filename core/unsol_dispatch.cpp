@@ -16,6 +16,7 @@
 #include "modem_control.h"
 #include "modem_init.h"
 #include "modem_reset.h"
+#include "network_services.h"
 #include "ril_core.h"
 #include "ril_platform.h"
 #include "signal_strength.h"
@@ -35,7 +36,7 @@ const UnsolEntry g_preUnsolTable[] = {
     { "^BOOSTERNTF:", UnsolicitedCommBooster },
     { "^NRRCUECAPINFONTF", nullptr },  // UnsolicitedNrrcUeCapInfoNtf
     { "^LRRCUECAPINFONTF:", nullptr },  // UnsolicitedLrrcUeCapInfoNtf
-    { "^INITLOCINFO:", nullptr },  // UnsolicitedInitLocinfo
+    { "^INITLOCINFO:", UnsolicitedInitLocinfo },
     { "^SIMHOTPLUG:", nullptr },  // UnsolicitedSimHotPlug
     { "^SWCHECK:", RecordSimInvalid },
     { "^REPORTBLOCKCELLMCC", UnsolicitedReportBlackCellMcc },
@@ -52,7 +53,7 @@ const UnsolEntry g_preUnsolTable[] = {
 // "+CME ERROR:", which would take it.
 const UnsolEntry g_unsolTable[] = {
     { "^HPLMN:", UnsolicitedImsiHplmn },
-    { "+CGREG:", nullptr },  // UnsolicitedNetworkCgregChanged
+    { "+CGREG:", UnsolicitedNetworkCgregChanged },
     { "+CME ERROR: 150", nullptr },  // UnsolicitedCmeErr150
     { "^DEND:", UnsolicitedDend },
     { "^DCONN:", UnsolicitedDconn },
@@ -62,9 +63,9 @@ const UnsolEntry g_unsolTable[] = {
     { "+CMT:", UnsolicitedCmt },
     { "^BST:", UnsolicitedBst },
     { "+CDS:", UnsolicitedCds },
-    { "+CREG:", nullptr },  // UnsolicitedNetworkChanged
-    { "^MODE:", nullptr },  // UnsolicitedNetworkChanged
-    { "+C5GREG:", nullptr },  // UnsolicitedNetworkChangedForC5GREG
+    { "+CREG:", UnsolicitedNetworkChanged },
+    { "^MODE:", UnsolicitedNetworkChanged },
+    { "+C5GREG:", UnsolicitedNetworkChangedForC5GREG },
     { "^LENDC:", nullptr },  // UnsolicitedNsaPscellInfo
     { "^RRCSTAT:", nullptr },  // UnsolicitedRrcConnectionState
     { "^CSERSSI:", UnsolicitedCSERSSI },
@@ -75,23 +76,23 @@ const UnsolEntry g_unsolTable[] = {
     { "+CRING:", UnsolicitedCallRing },
     { "RING", UnsolicitedCallRing },
     { "+CCWA", UnsolicitedCcwaCallRing },
-    { "^TIME:", nullptr },  // UnsolicitedNitzTime
-    { "^LCACELLURC", nullptr },  // UnsolicitedNetworkStateChanged
+    { "^TIME:", UnsolicitedNitzTime },
+    { "^LCACELLURC", UnsolicitedNetworkStateChanged },
     { "+CMTI:", OnNewSmsOnSim },
     { "+CBM:", nullptr },  // UnsolicitedCbs
     { "^ETWSPN:", nullptr },  // UnsolicitedEtwsPn
     { "^SMMEMFULL:", nullptr },  // UnsolicitedSimMemFull
     { "+CUSD:", OnUssd },
-    { "^PLMN:", nullptr },  // UnsolicitedRegisterPlmnsChanged
+    { "^PLMN:", UnsolicitedRegisterPlmnsChanged },
     { "^CRRCONN:", nullptr },  // UnsolicitedCrrconn
-    { "^SRCHEDPLMNINFO:", nullptr },  // UnsolicitedExistNetworkInfo
+    { "^SRCHEDPLMNINFO:", UnsolicitedExistNetworkInfo },
     { "^XLEMA:", UnsolicitedCallEmergencyNumber },
-    { "^ACINFO:", nullptr },  // UnsolicitedAccessInfo
+    { "^ACINFO:", UnsolicitedAccessInfo },
     { "^CSCHANNELINFO:", UnsolicitedCsChannelInfo },
-    { "^REJINFO:", nullptr },  // UnsolicitedNetworkRejectInfo
+    { "^REJINFO:", UnsolicitedNetworkRejectInfo },
     { "+CIREGU:", nullptr },  // UnsolicitedImsState
     { "+CIREPH:", UnsolicitedSrvccHandover },
-    { "^PLMNSELEINFO:", nullptr },  // UnsolicitedVsimPlmnSearchResult
+    { "^PLMNSELEINFO:", UnsolicitedVsimPlmnSearchResult },
     { "^MIPICLK:", nullptr },  // UnsolicitedMipiclkInfo
     { "+CSSI:", OnSupplementServiceNotification },
     { "+CSSU:", OnSupplementServiceNotification },
@@ -131,7 +132,7 @@ const UnsolEntry g_unsolTable[] = {
     { "^BOOSTERNTF:", UnsolicitedCommBooster },
     { "^CUSTPCOINFO", UnsolicitedCustPcoInfo },
     { "^IMPU", nullptr },  // UnsolicitedImsRegisterType
-    { "^MTREATTACH", nullptr },  // UnsolicitedSysInforInd
+    { "^MTREATTACH", UnsolicitedSysInforInd },
     { "^DSDSSTATE:", UnsolicitedDsdsModeState },
     { "^DUALULRFSTATE:", UnsolicitedDsdaModeState },
     { "^TEMPPROTECT", UnsolicitedLowTemperatureInd },
@@ -146,9 +147,9 @@ const UnsolEntry g_unsolTable[] = {
     { "^DETECTPLMN", nullptr },  // UnsolicitedDetectPlmn
     { "^CPOLICYRPT:", nullptr },  // UnsolicitedUrspRpt
     { "^FUSIONCALLRAWU:", UnsolicitedFusionCallRaw },
-    { "^CSID:", nullptr },  // UnsolicitedNetworkChanged
-    { "^CLOCINFO:", nullptr },  // UnsolicitedNetworkChanged
-    { "^CTIME:", nullptr },  // UnsolicitedCdmaNitzTime
+    { "^CSID:", UnsolicitedNetworkChanged },
+    { "^CLOCINFO:", UnsolicitedNetworkChanged },
+    { "^CTIME:", UnsolicitedCdmaNitzTime },
     { "^CDMACSQ:", UnsolicitedCdmaRSSI },
     { "^HDRCSQ:", UnsolicitedEvdoRSSI },
     { "^CDISP:", nullptr },  // UnsolicitedCdmaDisplay
@@ -166,14 +167,14 @@ const UnsolEntry g_unsolTable[] = {
     { "^ECCTRL:", nullptr },  // UnsolicitedRemoteControl
     { "^RATCOMBINEDMODE", nullptr },  // UnsolicitedRatCombinedMode
     { "^NPDCPALIVECFG:", UnsolicitedNpdcpAliveCfgReport },
-    { "^NRNWCAP", nullptr },  // UnsolicitedNrNetworkCapbility
-    { "^SRCHEDPLMNLIST:", nullptr },  // UnsolicitedSearchedPlmnListInfo
+    { "^NRNWCAP", UnsolicitedNrNetworkCapbility },
+    { "^SRCHEDPLMNLIST:", UnsolicitedSearchedPlmnListInfo },
     { "^CONNECTRECOVERY", nullptr },  // UnsolicitedCongestionFastRecoveryNr
-    { "+COPS:", nullptr },  // UnsolicitedAvailableNetworks
-    { "+CME ERROR:", nullptr },  // UnsolicitedCommonCmeError
+    { "+COPS:", UnsolicitedAvailableNetworks },
+    { "+CME ERROR:", UnsolicitedCommonCmeError },
     { "^CROWDSRCINFO", nullptr },  // UnsolicitedCrowdSrcCellInfo
     { "^DSAMBR:", nullptr },  // UnsolicitedApnAmbr
-    { "^EONS:", nullptr },  // UnsolicitedNetworkStateChanged
+    { "^EONS:", UnsolicitedNetworkStateChanged },
 };
 
 // The only table of channel 0 while the modem works in the satellite mode.
@@ -181,15 +182,15 @@ const UnsolEntry g_ttsUnsolTable[] = {
     { "^SIMST:", nullptr },  // UnsolicitedTtsSimstChange
     { "+CMT:", nullptr },  // UnsolicitedTtsCmt
     { "+CDS:", nullptr },  // UnsolicitedTtsCds
-    { "+CREG:", nullptr },  // UnsolicitedNetworkStateChanged
-    { "^MODE:", nullptr },  // UnsolicitedNetworkStateChanged
+    { "+CREG:", UnsolicitedNetworkStateChanged },
+    { "^MODE:", UnsolicitedNetworkStateChanged },
     { "NO CARRIER", nullptr },  // UnsolicitedTtsNoCarrier
     { "^CCALLSTATE", nullptr },  // UnsolicitedTtsCallState
     { "+CRING:", UnsolicitedCallRing },
     { "RING", UnsolicitedCallRing },
     { "+CBM:", nullptr },  // UnsolicitedCbs
     { "^CEND", nullptr },  // dropped in this mode
-    { "^EONS:", nullptr },  // UnsolicitedNetworkStateChanged
+    { "^EONS:", UnsolicitedNetworkStateChanged },
     { "^ALERTSTATE:", nullptr },  // UnsolicitedTtsAlertState
     { "^TTSRXQUA:", nullptr },  // UnsolicitedTtsRssi
     { "^POSREQ", nullptr },  // UnsolicitedTtsPosReq
