@@ -205,7 +205,7 @@ void FilterRoamingResult(std::vector<PlmnListNode> &nodes)
 {
     char value[PROPERTY_VALUE_MAX] = {0};
     property_get("persist.odm.ril.sys.isCloseLteIntRoam", value, "close");
-    int32_t n = property_get_int32("ro.odm.ril.operator.num_local_mcc", 6);
+    int32_t n = PropertyGetDecimal("ro.odm.ril.operator.num_local_mcc", 6);
     if (nodes.empty() || strcmp(value, "open") != 0 || n == 0) {
         return;
     }
@@ -247,9 +247,16 @@ std::vector<const char *> HostArray(const std::vector<PlmnListNode> &nodes)
     return array;
 }
 
-// Parses an answer of "AT+COPS=?" and completes the search with it. Under the state lock.
-void CompleteSearchWithLine(SearchState &st, const char *line, void *token)
+void EndAsyncSearchLocked(SearchState &st, int32_t modemId);
+
+// Parses an answer of "AT+COPS=?" and completes the search with it. An
+// asynchronous search ends first, so that the host never sees the answer
+// while channel one is still marked busy. Under the state lock.
+void CompleteSearchWithLine(SearchState &st, const char *line, void *token, bool async)
 {
+    if (async) {
+        EndAsyncSearchLocked(st, GetOstrelModemId());
+    }
     auto groups = SplitGroups(line);
     std::vector<PlmnListNode> nodes;
     if (groups.size() < MIN_COPS_GROUPS) {
@@ -303,8 +310,9 @@ void OnSearchDeadline(void *param)
         return;
     }
     ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d search not answered", __func__, modemId);
-    CompleteRequest(st.queryNetworksToken, VRIL_E_GENERIC_FAILURE, nullptr, 0);
+    void *token = st.queryNetworksToken;
     EndAsyncSearchLocked(st, modemId);
+    CompleteRequestWithModemId(token, VRIL_E_GENERIC_FAILURE, nullptr, 0, modemId);
     QueryAvailableNetworksFinallyDo(st, false);
 }
 
@@ -360,8 +368,9 @@ void AbortSearch(void *token)
     SearchState &st = g_search[modemId];
     std::lock_guard<std::mutex> lock(st.mutex);
     if (st.queryNetworksToken != nullptr) {
-        CompleteRequest(st.queryNetworksToken, VRIL_E_SUCCESS, nullptr, 0);
+        void *search = st.queryNetworksToken;
         EndAsyncSearchLocked(st, modemId);
+        CompleteRequest(search, VRIL_E_SUCCESS, nullptr, 0);
         QueryAvailableNetworksFinallyDo(st, false);
     }
 }
@@ -390,8 +399,8 @@ void RequestQueryAvailableNetworks(const void *data, size_t dataLen, void *token
             ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d AT+COPS=? send failed", __func__, modemId);
             std::lock_guard<std::mutex> lock(st.mutex);
             if (st.queryNetworksToken == token && st.searchSerial == serial) {
-                CompleteRequest(token, SearchFailureCode(), nullptr, 0);
                 EndAsyncSearchLocked(st, modemId);
+                CompleteRequest(token, SearchFailureCode(), nullptr, 0);
                 QueryAvailableNetworksFinallyDo(st, false);
             }
             return;
@@ -422,7 +431,7 @@ void RequestQueryAvailableNetworks(const void *data, size_t dataLen, void *token
         QueryAvailableNetworksFinallyDo(st, false);
         return;
     }
-    CompleteSearchWithLine(st, resp->intermediates->line, token);
+    CompleteSearchWithLine(st, resp->intermediates->line, token, false);
 }
 
 void UnsolicitedAvailableNetworks(const char *line, const char *second)
@@ -435,9 +444,7 @@ void UnsolicitedAvailableNetworks(const char *line, const char *second)
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] UnsolicitedAvailableNetworks input is NULL", __func__);
         return;
     }
-    void *token = st.queryNetworksToken;
-    CompleteSearchWithLine(st, line, token);
-    EndAsyncSearchLocked(st, modemId);
+    CompleteSearchWithLine(st, line, st.queryNetworksToken, true);
 }
 
 void UnsolicitedCommonCmeError(const char *line, const char *second)
@@ -451,8 +458,9 @@ void UnsolicitedCommonCmeError(const char *line, const char *second)
     if (st.queryNetworksToken == nullptr) {
         return;
     }
-    CompleteRequest(st.queryNetworksToken, VRIL_E_GENERIC_FAILURE, nullptr, 0);
+    void *token = st.queryNetworksToken;
     EndAsyncSearchLocked(st, modemId);
+    CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
     QueryAvailableNetworksFinallyDo(st, false);
 }
 
