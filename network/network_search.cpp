@@ -66,7 +66,8 @@ struct SearchState {
     bool holdsChannel = false;
 };
 
-std::array<SearchState, MODEM_MAX> g_search;
+// Never destroyed: command threads may still use it while the process exits.
+std::array<SearchState, MODEM_MAX> &g_search = *new std::array<SearchState, MODEM_MAX>();
 std::array<std::atomic<uint8_t>, MODEM_MAX> g_isNetworkSearching {};
 
 const char *RatSuffix(int32_t rat)

@@ -37,6 +37,14 @@ struct CopsState {
     int32_t answerFormat = -1; // when not -1, the format the answer claims whatever was set
     bool modeOnly = false;     // "+COPS: 0"
     std::vector<std::string> queryReply; // when not empty, the whole answer of "AT+COPS?"
+
+    // The modem's thread reads the state: every change goes through here.
+    template <typename Fn>
+    void With(Fn fn)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        fn(*this);
+    }
 };
 
 // Installs the "AT+COPS=3,n" and "AT+COPS?" rules of the state on the modem.

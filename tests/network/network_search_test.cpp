@@ -385,7 +385,7 @@ TEST_F(NetworkSearch, ModeAutomaticSelectionPlmnAndLocation)
     };
     for (const Case &c : absent) {
         bool query = std::string(c.command) == "AT+COPS?";
-        cops->queryReply = query ? c.reply : std::vector<std::string> {};
+        cops->With([&](CopsState &s) { s.queryReply = query ? c.reply : std::vector<std::string> {}; });
         int rule = bench->modem.Answer(c.command, c.reply);
         auto done = Ask(c.id);
         ASSERT_TRUE(done) << c.command << " " << c.reply[0];
@@ -402,7 +402,7 @@ TEST_F(NetworkSearch, ModeAutomaticSelectionPlmnAndLocation)
         bench->modem.RemoveRule(rule);
     }
     MakeSimReady(*bench);
-    cops->queryReply = { "ERROR" };
+    cops->With([&](CopsState &s) { s.queryReply = std::vector<std::string> { "ERROR" }; });
     auto done = Ask(VRIL_REQUEST_QUERY_NETWORK_SELECTION_MODE);
     ASSERT_TRUE(done);
     EXPECT_EQ(done->error, VRIL_E_GENERIC_FAILURE);
@@ -414,7 +414,7 @@ TEST_F(NetworkSearch, ScreenOnReSearchOncePerHoldOffAndNeverInManualMode)
     StartBench();
     MakeSimReady(*bench);
     bench->modem.Answer("AT^SYSINFOEX", { "^SYSINFOEX: 0,0,0,1,0,0,\"\",0,\"\"", "OK" });
-    cops->queryReply = { "+COPS: 1", "OK" };
+    cops->With([&](CopsState &s) { s.queryReply = std::vector<std::string> { "+COPS: 1", "OK" }; });
     OnModemThread(0, [] { SetRegisteredFlg(1); });
     auto researches = [&](size_t from) {
         size_t n = 0;
@@ -426,7 +426,7 @@ TEST_F(NetworkSearch, ScreenOnReSearchOncePerHoldOffAndNeverInManualMode)
     size_t from = bench->modem.CommandCount();
     ASSERT_TRUE(testkit::OnCommandThread(0, 0, [] { SearchNetworkAuto(); }));
     EXPECT_EQ(researches(from), 0u); // manual mode
-    cops->queryReply = { "+COPS: 0", "OK" };
+    cops->With([&](CopsState &s) { s.queryReply = std::vector<std::string> { "+COPS: 0", "OK" }; });
     ASSERT_TRUE(testkit::OnCommandThread(0, 0, [] { SearchNetworkAuto(); }));
     ASSERT_TRUE(testkit::OnCommandThread(0, 0, [] { SearchNetworkAuto(); }));
     EXPECT_EQ(researches(from), 1u); // held off
@@ -437,7 +437,7 @@ TEST_F(NetworkSearch, ScreenOnReSearchAgainAfterTheHoldOff)
     StartBench();
     MakeSimReady(*bench);
     int noService = bench->modem.Answer("AT^SYSINFOEX", { "^SYSINFOEX: 0,0,0,1,0,0,\"\",0,\"\"", "OK" });
-    cops->queryReply = { "+COPS: 0", "OK" };
+    cops->With([&](CopsState &s) { s.queryReply = std::vector<std::string> { "+COPS: 0", "OK" }; });
     OnModemThread(0, [] { SetRegisteredFlg(1); });
     SetResearchHoldOffForTest(1);
     size_t from = bench->modem.CommandCount();

@@ -60,7 +60,7 @@ using Names = std::vector<std::string>;
 TEST_F(OperatorNames, ModeOnlyAnswerGivesThreeEmptyStrings)
 {
     StartBench();
-    cops->modeOnly = true;
+    cops->With([](CopsState &s) { s.modeOnly = true; });
     EXPECT_EQ(Ask(), (Names { "", "", "" }));
 }
 
@@ -94,7 +94,7 @@ TEST_F(OperatorNames, AnswerInAnotherFormatGivesNoNumeric)
 {
     StartBench();
     Camp("46001", "NET LONG", "NET");
-    cops->answerFormat = 0; // the modem answers the long name whatever was asked
+    cops->With([](CopsState &s) { s.answerFormat = 0; }); // the long name whatever was asked
     Names names = Ask();
     ASSERT_EQ(names.size(), 3u);
     EXPECT_EQ(names[2], "");
@@ -301,8 +301,10 @@ TEST(OperatorNamesSlot, SecondSlotWritesItsOwnFlag)
     ScriptCops(bench.modem, cops);
     bench.Start({ { "persist.ril.nitz_zv_name", "unset" }, { "persist.ril.nitz_zv_name1", "unset" } });
     radio_test::SetRadio(1, VRIL_RADIO_STATE_SIM_READY);
-    cops->numeric = "23415";
-    cops->longName = "COPS LONG";
+    cops->With([](CopsState &s) {
+        s.numeric = "23415";
+        s.longName = "COPS LONG";
+    });
     bench.modem.Answer("AT^MMPLMNINFO?", { "ERROR" });
     auto done = bench.RequestBytes(VRIL_REQUEST_OPERATOR, nullptr, 0, 1);
     ASSERT_TRUE(done);
