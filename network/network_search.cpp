@@ -358,6 +358,20 @@ void PrepareSearch(SearchState &st)
     }
 }
 
+// The RAT of a selection: an optional '-' and digits, within an int.
+bool ParseRat(const char *text, int32_t *rat)
+{
+    if (!IsValidAtField(text[0] == '-' ? text + 1 : text, AtField::DIGITS, 10)) {
+        return false;
+    }
+    long long value = strtoll(text, nullptr, 10);
+    if (value < INT32_MIN || value > INT32_MAX) {
+        return false;
+    }
+    *rat = static_cast<int32_t>(value);
+    return true;
+}
+
 void AbortSearch(void *token)
 {
     AtResponse *resp = nullptr;
@@ -502,8 +516,7 @@ void RequestSetNetworkSelectionManual(const void *data, size_t dataLen, void *to
     }
     const char *numeric = copy.get();
     int32_t rat = 0;
-    bool ratOk = ratText == nullptr || (IsValidAtField(ratText[0] == '-' ? ratText + 1 : ratText,
-        AtField::DIGITS, 10) && sscanf(ratText, "%d", &rat) == 1);
+    bool ratOk = ratText == nullptr || ParseRat(ratText, &rat);
     if (!IsValidAtField(numeric, AtField::PLMN, 6) || !ratOk) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d refused selection", __func__, GetOstrelModemId());
         CompleteRequest(token, VRIL_E_INVALID_ARGUMENTS, nullptr, 0);
