@@ -355,6 +355,10 @@ typedef enum {
 } OperatorGroup;
 int32_t GetOperator(void);
 
+/* A network report of the calling modem to the booster: message id and its 16-bit value. */
+#define NETWORK_REPORT_NR_NETWORK_CAPABILITY 1
+void ReportNetworkReportMsg(uint16_t msgId, uint16_t value);
+
 /* The time zone of the calling modem's last network time (99: none yet). */
 int32_t GetCurrentTimezone(void);
 /* Takes the zone from a network time string such as "26/12/31,08:15:30+32,00". */

@@ -28,7 +28,6 @@ namespace {
 constexpr int32_t TIME_ZONE_SUBITEM_COUNT = 8;
 constexpr int32_t TIME_ZONE_MAX_FIELDS = 20;
 constexpr int32_t ZQD_KIND_NETWORK_REJECT = 11;
-constexpr uint16_t NETWORK_REPORT_NR_NETWORK_CAPABILITY = 1;
 constexpr size_t NETWORK_REPORT_MSG_LEN = 16;
 constexpr int32_t SYS_INFO_WORDS = 17;
 
@@ -118,6 +117,25 @@ void SetRoamingBandInfo(const char *mcc, const char *plmn)
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL,
             "updateRPLMNProperty: Failed to save ril.operator.numeric to system property");
     }
+}
+
+// msgType 3, msgLen 12, msgId, the modem TLV (tag 0, 4 bytes), the value TLV (tag 1, 2 bytes).
+void ReportNetworkReportMsg(uint16_t msgId, uint16_t value)
+{
+    uint8_t record[NETWORK_REPORT_MSG_LEN] = {0};
+    PutLe16(record, MODULE_ID_NETWORK_REPORT);
+    PutLe16(record + 2, NETWORK_REPORT_MSG_LEN - 4);
+    PutLe16(record + 4, msgId);
+    record[6] = 0;
+    record[7] = 4;
+    uint32_t id = static_cast<uint32_t>(GetOstrelModemId());
+    for (int32_t i = 0; i < 4; ++i) {
+        record[8 + i] = static_cast<uint8_t>(id >> (8 * i));
+    }
+    record[12] = 1;
+    record[13] = 2;
+    PutLe16(record + 14, value);
+    UnsolicitedDealCommBooster(MODULE_ID_NETWORK_REPORT, NETWORK_REPORT_MSG_LEN, record);
 }
 
 void SetCurrentTimezone(const char *nitz)
@@ -233,20 +251,7 @@ void UnsolicitedNrNetworkCapbility(const char *line, const char *second)
         LogFail(__func__, "NRNWCAP is not 1");
         return;
     }
-    uint8_t record[NETWORK_REPORT_MSG_LEN] = {0};
-    PutLe16(record, MODULE_ID_NETWORK_REPORT);
-    PutLe16(record + 2, NETWORK_REPORT_MSG_LEN - 4);
-    PutLe16(record + 4, NETWORK_REPORT_NR_NETWORK_CAPABILITY);
-    record[6] = 0;
-    record[7] = 4;
-    uint32_t id = static_cast<uint32_t>(modemId);
-    for (int32_t i = 0; i < 4; ++i) {
-        record[8 + i] = static_cast<uint8_t>(id >> (8 * i));
-    }
-    record[12] = 1;
-    record[13] = 2;
-    PutLe16(record + 14, static_cast<uint16_t>(sa));
-    UnsolicitedDealCommBooster(MODULE_ID_NETWORK_REPORT, NETWORK_REPORT_MSG_LEN, record);
+    ReportNetworkReportMsg(NETWORK_REPORT_NR_NETWORK_CAPABILITY, static_cast<uint16_t>(sa));
 }
 
 void UnsolicitedNitzTime(const char *line, const char *second)
