@@ -63,7 +63,6 @@ struct SearchState {
     std::unique_ptr<OperatorRecord> curPlmnListInfo; // the copies a later list is named from
     void *queryNetworksToken = nullptr;
     uint32_t searchSerial = 0; // tells one asynchronous search from the next
-    bool holdsChannel = false;
 };
 
 // Never destroyed: command threads may still use it while the process exits.
