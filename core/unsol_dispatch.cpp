@@ -37,7 +37,7 @@ const UnsolEntry g_preUnsolTable[] = {
     { "^BOOSTERNTF:", UnsolicitedCommBooster },
     { "^NRRCUECAPINFONTF", nullptr },  // UnsolicitedNrrcUeCapInfoNtf
     { "^LRRCUECAPINFONTF:", nullptr },  // UnsolicitedLrrcUeCapInfoNtf
-    { "^INITLOCINFO:", nullptr },  // UnsolicitedInitLocinfo
+    { "^INITLOCINFO:", UnsolicitedInitLocinfo },
     { "^SIMHOTPLUG:", nullptr },  // UnsolicitedSimHotPlug
     { "^SWCHECK:", RecordSimInvalid },
     { "^REPORTBLOCKCELLMCC", UnsolicitedReportBlackCellMcc },
@@ -54,7 +54,7 @@ const UnsolEntry g_preUnsolTable[] = {
 // "+CME ERROR:", which would take it.
 const UnsolEntry g_unsolTable[] = {
     { "^HPLMN:", UnsolicitedImsiHplmn },
-    { "+CGREG:", nullptr },  // UnsolicitedNetworkCgregChanged
+    { "+CGREG:", UnsolicitedNetworkCgregChanged },
     { "+CME ERROR: 150", nullptr },  // UnsolicitedCmeErr150
     { "^DEND:", UnsolicitedDend },
     { "^DCONN:", UnsolicitedDconn },
@@ -64,9 +64,9 @@ const UnsolEntry g_unsolTable[] = {
     { "+CMT:", UnsolicitedCmt },
     { "^BST:", UnsolicitedBst },
     { "+CDS:", UnsolicitedCds },
-    { "+CREG:", nullptr },  // UnsolicitedNetworkChanged
-    { "^MODE:", nullptr },  // UnsolicitedNetworkChanged
-    { "+C5GREG:", nullptr },  // UnsolicitedNetworkChangedForC5GREG
+    { "+CREG:", UnsolicitedNetworkChanged },
+    { "^MODE:", UnsolicitedNetworkChanged },
+    { "+C5GREG:", UnsolicitedNetworkChangedForC5GREG },
     { "^LENDC:", nullptr },  // UnsolicitedNsaPscellInfo
     { "^RRCSTAT:", UnsolicitedRrcConnectionState },
     { "^CSERSSI:", UnsolicitedCSERSSI },
@@ -77,23 +77,23 @@ const UnsolEntry g_unsolTable[] = {
     { "+CRING:", UnsolicitedCallRing },
     { "RING", UnsolicitedCallRing },
     { "+CCWA", UnsolicitedCcwaCallRing },
-    { "^TIME:", nullptr },  // UnsolicitedNitzTime
-    { "^LCACELLURC", nullptr },  // UnsolicitedNetworkStateChanged
+    { "^TIME:", UnsolicitedNitzTime },
+    { "^LCACELLURC", UnsolicitedNetworkStateChanged },
     { "+CMTI:", OnNewSmsOnSim },
     { "+CBM:", nullptr },  // UnsolicitedCbs
     { "^ETWSPN:", nullptr },  // UnsolicitedEtwsPn
     { "^SMMEMFULL:", nullptr },  // UnsolicitedSimMemFull
     { "+CUSD:", OnUssd },
-    { "^PLMN:", nullptr },  // UnsolicitedRegisterPlmnsChanged
+    { "^PLMN:", UnsolicitedRegisterPlmnsChanged },
     { "^CRRCONN:", UnsolicitedCrrconn },
-    { "^SRCHEDPLMNINFO:", nullptr },  // UnsolicitedExistNetworkInfo
+    { "^SRCHEDPLMNINFO:", UnsolicitedExistNetworkInfo },
     { "^XLEMA:", UnsolicitedCallEmergencyNumber },
-    { "^ACINFO:", nullptr },  // UnsolicitedAccessInfo
+    { "^ACINFO:", UnsolicitedAccessInfo },
     { "^CSCHANNELINFO:", UnsolicitedCsChannelInfo },
-    { "^REJINFO:", nullptr },  // UnsolicitedNetworkRejectInfo
+    { "^REJINFO:", UnsolicitedNetworkRejectInfo },
     { "+CIREGU:", nullptr },  // UnsolicitedImsState
     { "+CIREPH:", UnsolicitedSrvccHandover },
-    { "^PLMNSELEINFO:", nullptr },  // UnsolicitedVsimPlmnSearchResult
+    { "^PLMNSELEINFO:", UnsolicitedVsimPlmnSearchResult },
     { "^MIPICLK:", UnsolicitedMipiclkInfo },
     { "+CSSI:", OnSupplementServiceNotification },
     { "+CSSU:", OnSupplementServiceNotification },
@@ -133,7 +133,7 @@ const UnsolEntry g_unsolTable[] = {
     { "^BOOSTERNTF:", UnsolicitedCommBooster },
     { "^CUSTPCOINFO", UnsolicitedCustPcoInfo },
     { "^IMPU", nullptr },  // UnsolicitedImsRegisterType
-    { "^MTREATTACH", nullptr },  // UnsolicitedSysInforInd
+    { "^MTREATTACH", UnsolicitedSysInforInd },
     { "^DSDSSTATE:", UnsolicitedDsdsModeState },
     { "^DUALULRFSTATE:", UnsolicitedDsdaModeState },
     { "^TEMPPROTECT", UnsolicitedLowTemperatureInd },
@@ -148,9 +148,9 @@ const UnsolEntry g_unsolTable[] = {
     { "^DETECTPLMN", UnsolicitedDetectPlmn },
     { "^CPOLICYRPT:", nullptr },  // UnsolicitedUrspRpt
     { "^FUSIONCALLRAWU:", UnsolicitedFusionCallRaw },
-    { "^CSID:", nullptr },  // UnsolicitedNetworkChanged
-    { "^CLOCINFO:", nullptr },  // UnsolicitedNetworkChanged
-    { "^CTIME:", nullptr },  // UnsolicitedCdmaNitzTime
+    { "^CSID:", UnsolicitedNetworkChanged },
+    { "^CLOCINFO:", UnsolicitedNetworkChanged },
+    { "^CTIME:", UnsolicitedCdmaNitzTime },
     { "^CDMACSQ:", UnsolicitedCdmaRSSI },
     { "^HDRCSQ:", UnsolicitedEvdoRSSI },
     { "^CDISP:", nullptr },  // UnsolicitedCdmaDisplay
@@ -168,14 +168,14 @@ const UnsolEntry g_unsolTable[] = {
     { "^ECCTRL:", nullptr },  // UnsolicitedRemoteControl
     { "^RATCOMBINEDMODE", UnsolicitedRatCombinedMode },
     { "^NPDCPALIVECFG:", UnsolicitedNpdcpAliveCfgReport },
-    { "^NRNWCAP", nullptr },  // UnsolicitedNrNetworkCapbility
-    { "^SRCHEDPLMNLIST:", nullptr },  // UnsolicitedSearchedPlmnListInfo
+    { "^NRNWCAP", UnsolicitedNrNetworkCapbility },
+    { "^SRCHEDPLMNLIST:", UnsolicitedSearchedPlmnListInfo },
     { "^CONNECTRECOVERY", nullptr },  // UnsolicitedCongestionFastRecoveryNr
-    { "+COPS:", nullptr },  // UnsolicitedAvailableNetworks
-    { "+CME ERROR:", nullptr },  // UnsolicitedCommonCmeError
+    { "+COPS:", UnsolicitedAvailableNetworks },
+    { "+CME ERROR:", UnsolicitedCommonCmeError },
     { "^CROWDSRCINFO", UnsolicitedCrowdSrcCellInfo },
     { "^DSAMBR:", nullptr },  // UnsolicitedApnAmbr
-    { "^EONS:", nullptr },  // UnsolicitedNetworkStateChanged
+    { "^EONS:", UnsolicitedNetworkStateChanged },
 };
 
 // The only table of channel 0 while the modem works in the satellite mode.
@@ -183,15 +183,15 @@ const UnsolEntry g_ttsUnsolTable[] = {
     { "^SIMST:", nullptr },  // UnsolicitedTtsSimstChange
     { "+CMT:", nullptr },  // UnsolicitedTtsCmt
     { "+CDS:", nullptr },  // UnsolicitedTtsCds
-    { "+CREG:", nullptr },  // UnsolicitedNetworkStateChanged
-    { "^MODE:", nullptr },  // UnsolicitedNetworkStateChanged
+    { "+CREG:", UnsolicitedNetworkStateChanged },
+    { "^MODE:", UnsolicitedNetworkStateChanged },
     { "NO CARRIER", nullptr },  // UnsolicitedTtsNoCarrier
     { "^CCALLSTATE", nullptr },  // UnsolicitedTtsCallState
     { "+CRING:", UnsolicitedCallRing },
     { "RING", UnsolicitedCallRing },
     { "+CBM:", nullptr },  // UnsolicitedCbs
     { "^CEND", nullptr },  // dropped in this mode
-    { "^EONS:", nullptr },  // UnsolicitedNetworkStateChanged
+    { "^EONS:", UnsolicitedNetworkStateChanged },
     { "^ALERTSTATE:", nullptr },  // UnsolicitedTtsAlertState
     { "^TTSRXQUA:", nullptr },  // UnsolicitedTtsRssi
     { "^POSREQ", nullptr },  // UnsolicitedTtsPosReq

@@ -66,6 +66,8 @@ int32_t GetRegisteredFlg(void);
 /* LTE band trimming at SIM ready and the roaming-band restore at radio on. */
 void ReconfigLteBand(void);
 void RestoreRoamingBand(void);
+/* The roaming-band update of a camped PLMN (not "fffff"), on the reader thread. */
+void SetRoamingBandInfo(const char *mcc, const char *plmn);
 
 /* Steps of the modem initialisation and of the screen configuration. */
 void ModemRecoverLteReleaseVersion(void);
@@ -299,6 +301,19 @@ int32_t GetVoiceRegStatusInfo(RegStatusInfo *out);
 int32_t ParseCregOrCgregAtResponse(AtResponse *resp, RegStatusInfo *out);
 int32_t RequestRegistrationStateFor5g(RegStatusInfo *out);
 int32_t GetSrvCellLacCidWithC5greg(int32_t restoreLevel, int32_t *tac, int64_t *nci);
+/*
+ * Parses one "^SYSINFOEX:" line into out, leaving the fields that do not
+ * parse as they were: the mask of the fields parsed (SYSINFOEX_...), -1 when
+ * the line cannot be read at all.
+ */
+#define SYSINFOEX_SRV_STATUS 0x01
+#define SYSINFOEX_SRV_DOMAIN 0x02
+#define SYSINFOEX_ROAM_STATUS 0x04
+#define SYSINFOEX_SIM_STATE 0x08
+#define SYSINFOEX_LOCK_STATE 0x10
+#define SYSINFOEX_SYS_MODE 0x20
+#define SYSINFOEX_SUB_MODE 0x40
+int32_t ParseSysinfoexLine(const char *line, SysInfoEx *out);
 int32_t GetCurrentModemSysinfoex(SysInfoEx *out);
 int32_t ConvertSysInfoToType(int32_t subMode);
 bool IsNoServiceStatus(void);
@@ -353,11 +368,64 @@ int32_t GetLteCaState(void);
 /* The serving-band report of a data registration in a new cell. */
 void QueryServiceCellBand(void);
 
-/* The calling modem's location value, as its "^PLMN" reports record it (0 until one does). */
+/* The calling modem's location class, as its "^PLMN" reports record it: 0 MCC 460, 1 another, 2 none yet. */
 void SetLocation(int32_t location);
 int32_t GetLocation(void);
 /* Whether the card's home PLMN is one of the operator's "46000", "46002", "46007", "46008". */
 bool IsCmccOperator(void);
+/* The operator group of the card's home PLMN. */
+typedef enum {
+    OPERATOR_GROUP_CMCC = 0,
+    OPERATOR_GROUP_TELECOM = 1,
+    OPERATOR_GROUP_CUCC = 2,
+    OPERATOR_GROUP_CBN = 3,
+    OPERATOR_GROUP_OTHER = 999,
+} OperatorGroup;
+int32_t GetOperator(void);
+
+/* A network report of the calling modem to the booster: message id and its 16-bit value. */
+#define NETWORK_REPORT_NR_NETWORK_CAPABILITY 1
+void ReportNetworkReportMsg(uint16_t msgId, uint16_t value);
+
+/* The time zone of the calling modem's last network time (99: none yet). */
+int32_t GetCurrentTimezone(void);
+/* Takes the zone from a network time string such as "26/12/31,08:15:30+32,00". */
+void SetCurrentTimezone(const char *nitz);
+
+/* The built-in operator table: its size and the numeric of a row (NULL outside). */
+size_t GetOperatorNamesTblSize(void);
+const char *GetOperatorNamesTblNumeric(size_t index);
+size_t GetRilDefaultNwNameListV2TblSize(void);
+
+/* Operator name, network search and selection requests. */
+void RequestOperator(const void *data, size_t dataLen, void *token);
+void RequestQueryNetworkSelectionMode(const void *data, size_t dataLen, void *token);
+void RequestSetNetworkSelectionAuto(const void *data, size_t dataLen, void *token);
+void RequestSetNetworkSelectionManual(const void *data, size_t dataLen, void *token);
+void RequestQueryAvailableNetworks(const void *data, size_t dataLen, void *token);
+void RequestGetLocationInfo(const void *data, size_t dataLen, void *token);
+void RequestGetPlmnInfo(const void *data, size_t dataLen, void *token);
+
+/* Network lines, on the reader thread. */
+void UnsolicitedInitLocinfo(const char *line, const char *second);
+void UnsolicitedExistNetworkInfo(const char *line, const char *second);
+void UnsolicitedNrNetworkCapbility(const char *line, const char *second);
+void UnsolicitedNitzTime(const char *line, const char *second);
+void UnsolicitedCdmaNitzTime(const char *line, const char *second);
+void UnsolicitedVsimPlmnSearchResult(const char *line, const char *second);
+void UnsolicitedRegisterPlmnsChanged(const char *line, const char *second);
+void UnsolicitedSysInforInd(const char *line, const char *second);
+void UnsolicitedNetworkRejectInfo(const char *line, const char *second);
+void UnsolicitedAccessInfo(const char *line, const char *second);
+void UnsolicitedNetworkChanged(const char *line, const char *second);
+/* The same handler under the name the NSA code calls it by. */
+void UnsolicitedNrMeasment(const char *line, const char *second);
+void UnsolicitedNetworkStateChanged(const char *line, const char *second);
+void UnsolicitedNetworkCgregChanged(const char *line, const char *second);
+void UnsolicitedNetworkChangedForC5GREG(const char *line, const char *second);
+void UnsolicitedAvailableNetworks(const char *line, const char *second);
+void UnsolicitedCommonCmeError(const char *line, const char *second);
+void UnsolicitedSearchedPlmnListInfo(const char *line, const char *second);
 
 #ifdef __cplusplus
 }

@@ -2,20 +2,51 @@
 #include <string_view>
 
 #include "network_services.h"
+#include "ril_platform.h"
 #include "sim_services.h"
 
-extern "C" bool IsCmccOperator(void)
+namespace {
+
+constexpr std::string_view kCmccList[] = { "46000", "46002", "46007", "46008" };
+constexpr std::string_view kTelecomList[] = { "46003", "46005", "46011" };
+constexpr std::string_view kCuccList[] = { "46001", "46006", "46009" };
+constexpr std::string_view kCbnList[] = { "46015" };
+
+template <size_t N>
+bool InList(const char *plmn, const std::string_view (&list)[N])
 {
-    const char *hplmn = GetHplmn();
-    if (hplmn == nullptr) {
+    if (plmn == nullptr) {
         return false;
     }
-    constexpr std::string_view kNumerics[] = {"46000", "46002", "46007", "46008"};
-    const std::string_view home(hplmn);
-    for (std::string_view numeric : kNumerics) {
+    const std::string_view home(plmn);
+    for (std::string_view numeric : list) {
         if (home == numeric) {
             return true;
         }
     }
     return false;
+}
+
+} // namespace
+
+extern "C" bool IsCmccOperator(void)
+{
+    return InList(GetHplmn(), kCmccList);
+}
+
+extern "C" int32_t GetOperator(void)
+{
+    const char *hplmn = GetHplmn();
+    int32_t group = OPERATOR_GROUP_OTHER;
+    if (InList(hplmn, kCmccList)) {
+        group = OPERATOR_GROUP_CMCC;
+    } else if (InList(hplmn, kTelecomList)) {
+        group = OPERATOR_GROUP_TELECOM;
+    } else if (InList(hplmn, kCuccList)) {
+        group = OPERATOR_GROUP_CUCC;
+    } else if (InList(hplmn, kCbnList)) {
+        group = OPERATOR_GROUP_CBN;
+    }
+    ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] %s plmn is %s", __func__, __func__, hplmn != nullptr ? hplmn : "");
+    return group;
 }

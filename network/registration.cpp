@@ -521,6 +521,41 @@ int32_t GetSrvCellLacCidWithC5greg(int32_t restoreLevel, int32_t *tac, int64_t *
 
 // ^SYSINFOEX: <srv_status>,<srv_domain>,<roam_status>,<sim_state>,<lock_state>,<sysmode>,"<sysmode_name>",
 //             <submode>,"<submode_name>"
+// A field that does not parse (an empty lock state, say) keeps its preset and
+// the fields after it are still read; each caller decides which it needs.
+int32_t ParseSysinfoexLine(const char *line, SysInfoEx *out)
+{
+    if (line == nullptr || out == nullptr) {
+        return -1;
+    }
+    MallocPtr<char> copy(strdup(line));
+    if (copy == nullptr) {
+        return -1;
+    }
+    char *cur = copy.get();
+    if (AtTokStart(&cur) != 0) {
+        return -1;
+    }
+    int32_t parsed = 0;
+    int32_t *words[] = { &out->srvStatus, &out->srvDomain, &out->roamStatus, &out->simState, &out->lockState,
+        &out->sysMode };
+    for (size_t i = 0; i < std::size(words); ++i) {
+        int32_t value = 0;
+        if (AtTokNextInt(&cur, &value) == 0) {
+            *words[i] = value;
+            parsed |= 1 << i;
+        }
+    }
+    char *name = nullptr;
+    (void)AtTokNextStr(&cur, &name);
+    int32_t subMode = 0;
+    if (AtTokNextInt(&cur, &subMode) == 0) {
+        out->subMode = subMode;
+        parsed |= SYSINFOEX_SUB_MODE;
+    }
+    return parsed;
+}
+
 int32_t GetCurrentModemSysinfoex(SysInfoEx *out)
 {
     if (out == nullptr) {
@@ -533,26 +568,7 @@ int32_t GetCurrentModemSysinfoex(SysInfoEx *out)
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d query failed: %d", __func__, GetOstrelModemId(), ret);
         return -1;
     }
-    // Once the line is there, a field that does not parse (an empty lock state, say) keeps its
-    // preset and the fields after it are still read.
-    char *cur = resp->intermediates->line;
-    if (AtTokStart(&cur) != 0) {
-        return 0;
-    }
-    int32_t *words[] = { &out->srvStatus, &out->srvDomain, &out->roamStatus, &out->simState, &out->lockState,
-        &out->sysMode };
-    for (int32_t *word : words) {
-        int32_t value = 0;
-        if (AtTokNextInt(&cur, &value) == 0) {
-            *word = value;
-        }
-    }
-    char *name = nullptr;
-    (void)AtTokNextStr(&cur, &name);
-    int32_t subMode = 0;
-    if (AtTokNextInt(&cur, &subMode) == 0) {
-        out->subMode = subMode;
-    }
+    (void)ParseSysinfoexLine(resp->intermediates->line, out);
     return 0;
 }
 
@@ -577,12 +593,12 @@ bool IsNoServiceStatus(void)
     if (!HasAnswerLine(ret, resp)) {
         return false;
     }
-    char *cur = resp->intermediates->line;
-    int32_t srvStatus = 0;
-    if (AtTokStart(&cur) != 0 || AtTokNextInt(&cur, &srvStatus) != 0) {
+    SysInfoEx info {};
+    int32_t parsed = ParseSysinfoexLine(resp->intermediates->line, &info);
+    if (parsed < 0 || (parsed & SYSINFOEX_SRV_STATUS) == 0) {
         return false;
     }
-    return srvStatus != SRV_STATUS_VALID;
+    return info.srvStatus != SRV_STATUS_VALID;
 }
 
 // ^PLMN: <mcc>,<mnc>   both fields are required

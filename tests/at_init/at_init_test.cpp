@@ -707,7 +707,7 @@ TEST_F(ScreenConfig, LcdOffThenOnReconfiguresTheReports)
     std::erase(sent, std::string("AT^CERSSI?"));
     EXPECT_EQ(sent, (std::vector<std::string> { kCurcScreenOnModem0, "AT^CROWDSRCSWITCH=1", "AT^EMRSSIRPT=1",
         "AT+CREG=2", "AT+CGREG=2", "AT^CLOCINFO=1", "AT+CIREG=1", "AT^IMSSRVSTATRPT=1", "AT^XLEMA?", "AT^PLMN?",
-        "AT^MIPICLK?", "AT^SCREEN=1", "AT^BESTFREQ?", "AT^BESTFREQ=0,1", "AT^DSDSSTATE=1",
+        "AT^MIPICLK?", "AT^ACINFO?", "AT^SCREEN=1", "AT^BESTFREQ?", "AT^BESTFREQ=0,1", "AT^DSDSSTATE=1",
         "AT^TRIGDUALRFSTATERPT" }));
     EXPECT_EQ(host_.ReportCount(VRIL_UNSOL_RESPONSE_VOICE_NETWORK_STATE_CHANGED, 0), reports + 1);
     EXPECT_GE(host_.ReportCount(VRIL_UNSOL_IMS_NETWORK_STATE_CHANGED, 0), 1u);
