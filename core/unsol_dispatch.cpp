@@ -33,8 +33,8 @@ const UnsolEntry g_preUnsolTable[] = {
     { "^RESET:", UnsolicitedResetCommand },
     { "^MCC", UnsolicitedMcc },
     { "^BOOSTERNTF:", UnsolicitedCommBooster },
-    { "^NRRCUECAPINFONTF", nullptr },  // UnsolicitedNrrcUeCapInfoNtf
-    { "^LRRCUECAPINFONTF:", nullptr },  // UnsolicitedLrrcUeCapInfoNtf
+    { "^NRRCUECAPINFONTF", UnsolicitedNrrcUeCapInfoNtf },
+    { "^LRRCUECAPINFONTF:", UnsolicitedLrrcUeCapInfoNtf },
     { "^INITLOCINFO:", nullptr },  // UnsolicitedInitLocinfo
     { "^SIMHOTPLUG:", nullptr },  // UnsolicitedSimHotPlug
     { "^SWCHECK:", RecordSimInvalid },
