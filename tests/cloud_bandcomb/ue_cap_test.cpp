@@ -364,6 +364,68 @@ TEST(BcStreaming, LaterPlmnsOfAnNrrcRequestPointToTheFirst)
     ExpectSeqAndEnd(answers);
 }
 
+struct KnownCase {
+    size_t bytes;      // converted bytes of the request
+    uint8_t count;     // the count byte at 135 as written
+    uint16_t taken;    // known PLMNs taken over
+    uint8_t update;
+};
+
+TEST(KnownPlmns, AreReadOnlyAsFarAsTheRequestReaches)
+{
+    std::vector<std::string> known;
+    for (int n = 0; n < 15; n++) {
+        known.push_back("4600" + std::to_string(n % 10));
+    }
+    const Bytes full = Request(3, 0, { "46001" }, &known);
+    const KnownCase cases[] = {
+        { 133, 15, 0, 1 },                // 266 characters: the count byte is beyond them and reads 0
+        { 135, 15, 0, 1 },
+        { 136, 3, 0, 1 },                 // the count, but no PLMN
+        { 143, 3, 0, 1 },                 // the first PLMN lacks a byte
+        { 144, 3, 1, 1 },
+        { 160, 3, 3, 1 },
+        { 160, 15, 3, 1 },                // more claimed than held
+        { full.size(), 15, 15, 1 },
+        { full.size(), 16, 0, 0 },        // a count of 16 is refused
+    };
+    testkit::OnModemThread(0, [&] {
+        for (const KnownCase &c : cases) {
+            Bytes req = full;
+            req[135] = c.count;
+            // the converted bytes end here; what lies behind them must not be read
+            Bytes cut(req.begin(), req.begin() + static_cast<long>(c.bytes));
+            CloudControlInfo ctrl;
+            UpdateSamePlmnInfoByRequest(ctrl, cut.data(), static_cast<int32_t>(2 * c.bytes));
+            EXPECT_EQ(ctrl.answeredPlmns.count, c.taken) << c.bytes << "/" << int(c.count);
+            EXPECT_EQ(ctrl.updateSamePlmn, c.update) << c.bytes << "/" << int(c.count);
+            for (uint16_t n = 0; n < ctrl.answeredPlmns.count; n++) {
+                Plmn p = PlmnOf(known[n]);
+                EXPECT_EQ(ctrl.answeredPlmns.entries[n].src.mnc, p.mnc);
+                EXPECT_EQ(ctrl.answeredPlmns.entries[n].dst.mcc, 0xFFFFFFFFu);
+            }
+        }
+    });
+}
+
+TEST(BcStreaming, APlmnWhoseEquivalentTheModemKnowsGetsTheIndication)
+{
+    UeCapBench bench;
+    const auto items = Items(2, 20);
+    Bytes product = ProductBc(items, 1);
+    bench.Product(product, product, kSmallFs);
+    bench.tree.Write(std::string(kPlmnDir) + "/same_plmns", Hex(SamePlmns({ { "46000", "46001" } })));
+    bench.Start();
+    const std::vector<std::string> known = { "46001" };
+    // 46000's equivalent 46001 is known: indication; 46002 gets the full BC.
+    bench.Send(kNrrc, Request(1, 0, { "46000", "46002" }, &known));
+    auto answers = bench.Answers(kNrrcCmd, 5);
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[0].msg, SameInd(9, "46000", "46001"));
+    EXPECT_EQ(answers[1].msg, BcMsg(2, "46002", 0x8000, 1, NrrcForms(items)));
+    ExpectSeqAndEnd(answers);
+}
+
 TEST(BcStreaming, AnLrrcRequestGetsEveryPlmnsFullBc)
 {
     UeCapBench bench;
