@@ -57,23 +57,6 @@ std::array<PendingList, MODEM_MAX> &PendingLists()
     return *lists;
 }
 
-void PostUeCapCommand(int32_t channel, std::string text)
-{
-    PendingList &list = PendingLists()[ModemId()];
-    uint64_t number = 0;
-    {
-        std::lock_guard<std::mutex> lock(list.mutex);
-        if (list.commands.size() >= PENDING_MAX) {
-            Log(ADP_LOG_ERROR, __func__, "too many pending commands, the oldest is dropped");
-            list.commands.erase(list.commands.begin());
-        }
-        number = ++list.next;
-        list.commands.emplace(number, PendingCommand { channel, std::move(text) });
-    }
-    RequestAsyncTimedCallback(RequestSendUeCapParamSetCmd, reinterpret_cast<void *>(static_cast<uintptr_t>(number)),
-        nullptr, channel);
-}
-
 // The request byte at offset, 0 beyond the converted bytes.
 uint8_t ByteAt(const uint8_t *req, int32_t hexLen, size_t offset)
 {
@@ -273,6 +256,23 @@ bool ReadRequest(const IntakeTexts &texts, const char *line, MallocPtr<uint8_t> 
 }
 
 } // namespace
+
+void PostUeCapCommand(int32_t channel, std::string text)
+{
+    PendingList &list = PendingLists()[ModemId()];
+    uint64_t number = 0;
+    {
+        std::lock_guard<std::mutex> lock(list.mutex);
+        if (list.commands.size() >= PENDING_MAX) {
+            Log(ADP_LOG_ERROR, __func__, "too many pending commands, the oldest is dropped");
+            list.commands.erase(list.commands.begin());
+        }
+        number = ++list.next;
+        list.commands.emplace(number, PendingCommand { channel, std::move(text) });
+    }
+    RequestAsyncTimedCallback(RequestSendUeCapParamSetCmd, reinterpret_cast<void *>(static_cast<uintptr_t>(number)),
+        nullptr, channel);
+}
 
 int32_t NrrcAnswerChannel(void)
 {

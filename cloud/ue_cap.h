@@ -59,6 +59,8 @@ private:
 int32_t NrrcAnswerChannel(void);
 constexpr int32_t LRRC_ANSWER_CHANNEL = 1;
 
+// Keeps the text in the calling modem's pending list and posts its send on channel.
+void PostUeCapCommand(int32_t channel, std::string text);
 // The posted send: takes its own text from the calling modem's pending list
 // by the number it carries; texts of the same channel posted before it whose
 // sends never came are dropped.

@@ -364,6 +364,26 @@ TEST(BcStreaming, LaterPlmnsOfAnNrrcRequestPointToTheFirst)
     ExpectSeqAndEnd(answers);
 }
 
+// A post that a channel without a queue dropped leaves its text behind: a
+// later post on another channel sends its own text, never that one.
+TEST(UeCapPosting, ADroppedPostsTextIsNeverSentLater)
+{
+    UeCapBench bench(false);   // four channels: channel 5 has no queue
+    bench.Product(ProductBc({}), ProductBc({}), kSmallFs);
+    bench.Start();
+    testkit::OnModemThread(0, [] {
+        PostUeCapCommand(5, "AT+LOST");
+        PostUeCapCommand(1, "AT+KEPT");
+    });
+    auto kept = bench.modem.WaitCommand("AT+KEPT", 0, 1, bench.from);
+    ASSERT_TRUE(kept);
+    // a whole answer behind them goes out as it is
+    bench.Send(kNrrc, Request(5, 0, {}));
+    auto answers = bench.Answers(kNrrcCmd, 1);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_FALSE(bench.modem.HasCommand("AT+LOST"));
+}
+
 struct KnownCase {
     size_t bytes;      // converted bytes of the request
     uint8_t count;     // the count byte at 135 as written
