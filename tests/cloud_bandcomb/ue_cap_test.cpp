@@ -535,6 +535,21 @@ TEST(BcFiltered, OtherMatchesAloneGiveNoMinItems)
     EXPECT_EQ(answers[0].msg, BcMsg(2, "46001", 0x8000, 0, NrrcForms({ items[1], items[3] })));
 }
 
+TEST(BcFiltered, TheProductFileOfThePlmnReplacesTheProducts)
+{
+    CloudBench bench;
+    Bytes product = ProductBc(Items(2, 20), 1, true);
+    bench.Product(product, product, kSmallFs);
+    const auto plmnItems = Items(2, 24, 5);   // indexes 5 and 6
+    bench.tree.Write(std::string(kCa) + "/P_46001/single/endc", Hex(ProductBc(plmnItems, 1, true)));
+    bench.Cloud("460/46001_endc", CloudBc({ BcItem(8, 6, 60), BcItem(8, 1, 10) }, 1));
+    bench.Start();
+    bench.Send(kNrrc, Request(3, 0, { "46001" }));
+    auto answers = bench.Answers(kNrrcCmd, 5);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].msg, BcMsg(4, "46001", 0x8000, 1, NrrcForms({ plmnItems[1] })));
+}
+
 struct FallbackCase {
     const char *name;
     Bytes cloud;
