@@ -372,6 +372,12 @@ void UpdateCurrentCloudVersion(void)
     ReadCellularCloudVersionFromFile(slot.info);
 }
 
+int32_t GetCloudChannel(void)
+{
+    // A four-channel build has no channel 5: its posts would be dropped.
+    return IsSupportSixAtChan() ? 5 : 1;
+}
+
 void RequestSendAtCmd(void *)
 {
     Outbox &outbox = Outboxes()[GetOstrelModemId()];

@@ -35,8 +35,8 @@ const UnsolEntry g_preUnsolTable[] = {
     { "^RESET:", UnsolicitedResetCommand },
     { "^MCC", UnsolicitedMcc },
     { "^BOOSTERNTF:", UnsolicitedCommBooster },
-    { "^NRRCUECAPINFONTF", nullptr },  // UnsolicitedNrrcUeCapInfoNtf
-    { "^LRRCUECAPINFONTF:", nullptr },  // UnsolicitedLrrcUeCapInfoNtf
+    { "^NRRCUECAPINFONTF", UnsolicitedNrrcUeCapInfoNtf },
+    { "^LRRCUECAPINFONTF:", UnsolicitedLrrcUeCapInfoNtf },
     { "^INITLOCINFO:", UnsolicitedInitLocinfo },
     { "^SIMHOTPLUG:", nullptr },  // UnsolicitedSimHotPlug
     { "^SWCHECK:", RecordSimInvalid },

@@ -73,6 +73,16 @@ void HandleCloudPushPropUpdate(const uint8_t *data, uint16_t len);
  */
 void SetOosParam(void);
 void SetOosParamOfSleepMode(void);
+/*
+ * The modem's UE-capability requests (pre-dispatch rows "^NRRCUECAPINFONTF"
+ * and "^LRRCUECAPINFONTF:"), on the reader thread: they only post the answer
+ * commands.
+ */
+void UnsolicitedNrrcUeCapInfoNtf(const char *s, const char *second);
+void UnsolicitedLrrcUeCapInfoNtf(const char *s, const char *second);
+/* The channel of the cloud work: 5 on a six-channel build, else 1. */
+int32_t GetCloudChannel(void);
+
 /* Resets the high-speed-rail line cache of modem 0. */
 void GetHsrVideoCacheValue(void);
 
