@@ -484,7 +484,26 @@ TEST(SimIoServiceTable, FilesByTheFourTables)
     EXPECT_EQ(bench.Count("AT^CRLA=2,192,28472"), 1u);
 }
 
-TEST(SimIoServiceTable, UnknownWhileTheCardIsNotReadyOrNotUsim)
+// The copy lasts until the SIM data is reset: the next check reads the card again.
+TEST(SimIoServiceTable, SimDataResetForgetsTheServiceTable)
+{
+    UstBench bench;
+    bench.StartUsim(kServiceTableOperator);
+    int32_t available = -2;
+    ASSERT_TRUE(testkit::OnCommandThread(0, 0, [&] { available = IsServiceAvailable(20); }));
+    EXPECT_EQ(available, 1);
+    ASSERT_TRUE(testkit::OnCommandThread(0, 0, [&] { available = IsServiceAvailable(18); }));
+    EXPECT_EQ(available, 0);
+    EXPECT_EQ(bench.Count("AT^CRLA=2,176,28472"), 1u);
+    OnModemThread(0, [] { InitSimData(); });
+    bench.SetCard(2, 2, 0, 1);
+    ASSERT_TRUE(testkit::OnCommandThread(0, 0, [&] { available = IsServiceAvailable(18); }));
+    EXPECT_EQ(available, 0);
+    EXPECT_EQ(bench.Count("AT^CRLA=2,192,28472"), 2u);
+    EXPECT_EQ(bench.Count("AT^CRLA=2,176,28472"), 2u);
+}
+
+TEST(SimIoServiceTable, UnknownForACardNotUsimAndFdnOffReported)
 {
     UstBench bench;
     bench.StartUsim(kServiceTableOperator);
