@@ -77,7 +77,7 @@ constexpr RequestRoute g_requestRoutes[] = {
     { VRIL_REQUEST_SEND_SMS, 0, 5, RequestSendSms },
     { VRIL_REQUEST_SEND_SMS_EXPECT_MORE, 0, 5, RequestSendSmsExpectMore },
     { VRIL_REQUEST_SETUP_DATA_CALL, 0, 5, RequestSetupDataCallPreproc },
-    { VRIL_REQUEST_SIM_IO, 0, 3, nullptr },
+    { VRIL_REQUEST_SIM_IO, 0, 3, RequestSimIoCommon },
     { VRIL_REQUEST_SEND_USSD, 0, 1, RequestSendUssd },
     { VRIL_REQUEST_CANCEL_USSD, 0, 1, RequestCancelUssd },
     { VRIL_REQUEST_GET_CLIR, 0, 1, RequestGetClir },
@@ -222,7 +222,7 @@ constexpr RequestRoute g_requestRoutes[] = {
     { VRIL_REQUEST_EXT_GET_NUM_OF_REC_PSE_BASE_STATION, 0, 0, nullptr },
     { VRIL_REQUEST_IMS_SET_PCSCF, 0, 1, nullptr },  // RequestSetImsPcscf
     { VRIL_REQUEST_EXT_SET_NETWORK_SELECTION_SPECIFIC, 0, 1, RequestSetNetworkSelectionSpecific },
-    { VRIL_REQUEST_EXT_GET_SIM_MATCHED_FILE, 0, 3, nullptr },
+    { VRIL_REQUEST_EXT_GET_SIM_MATCHED_FILE, 0, 3, RequestGetSimMatchedFile },
     { VRIL_REQUEST_EXT_GET_CARDTRAY_INFO, 0, 3, nullptr },
     { VRIL_REQUEST_EXT_GET_CAP_OF_REC_PSE_BASESTATION, 0, 0, nullptr },
     { VRIL_REQUEST_SET_IMS_REG_ERR_REPORT, 0, 2, nullptr },

@@ -45,7 +45,7 @@ const UnsolEntry g_preUnsolTable[] = {
     { "^REPORTLINERPLMN", nullptr },  // UnsolicitedReportLineRegisterPlmn
     { "^REPORTLINEINDEX", nullptr },  // UnsolicitedReportLineIndex
     { "^REPORTCLOUDDATA", nullptr },  // UnsolicitedCloudDataReport
-    { "^MATCHFILE:", nullptr },  // UnsolicitedMatchFiles
+    { "^MATCHFILE:", UnsolicitedMatchFiles },
     { "^CARDSTATUSIND:", ParseCardStatusInd },
     { "^CARDFETCHIND", nullptr },  // ParseCardFetchInd
 };

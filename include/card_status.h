@@ -109,6 +109,10 @@ void GetCardEid(char *eid, size_t size);
 void SetCardEid(const char *eid);
 void GetCardAtr(char *atr, size_t size);
 void SetCardAtr(const char *atr);
+/* The copy of the USIM service table (at most CARD_UST_MAX_LEN bytes): its length after copying it; NULL clears. */
+#define CARD_UST_MAX_LEN 50
+int32_t GetCardUst(uint8_t *ust, size_t size);
+void SetCardUst(const uint8_t *ust, int32_t len);
 
 /* The SIM status of the last card-status answer, and the copy taken after its PIN clean-up. */
 SimStatus GetNewSimStatusFlag(void);

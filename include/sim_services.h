@@ -333,6 +333,59 @@ int32_t GetFileIdByEnum(int32_t fileEnum);
 void BuildResponseResult(uint32_t fileId, int32_t fileSize, int32_t sw1, int32_t sw2, const char *content);
 bool IsResponseParamValid(int32_t fileSize, const char *content);
 
+/* The answer of a SIM IO request (16 bytes): the status words and the hexadecimal text, NULL without data. */
+typedef struct {
+    int32_t sw1;
+    int32_t sw2;
+    char *simResponse;
+} SimIoResponse;
+/* The answer of the matched-file request (24 bytes). */
+typedef struct {
+    uint8_t valid;
+    int32_t fileId;
+    int32_t sw1;
+    int32_t sw2;
+    char *content;
+} SimMatchedFile;
+
+/* SIM IO (request 28) and the matched-file request (735); "^MATCHFILE:" on the reader thread. */
+void RequestSimIoCommon(const void *data, size_t dataLen, void *token);
+void RequestSimIo(const void *data, size_t dataLen, void *token);
+void RequestGetSimMatchedFile(const void *data, size_t dataLen, void *token);
+void UnsolicitedMatchFiles(const char *line, const char *second);
+/* Called with every SIM IO answer the request completes (the host's and the cache's own). */
+void ProcessSimIoResponse(const SimIoInfo *args, int32_t error, const SimIoResponse *response);
+/* Queues the cache's own read of a file on channel 3: 1 when queued, else 0. */
+int32_t SendSimIoRequest(int32_t command, uint32_t fileId, int32_t cardMode);
+void SetSimIoRespArg(SimIoResponse *resp, int32_t sw1, int32_t sw2, char *text);
+/* "3F007F20", "3F007FFF", "3F007F25", "3F007FFF" for the types 1 to 4, else "". */
+const char *GetFilePathByAppType(int32_t appType);
+/* 1 readable, 0 not available by the USIM service table, -1 unknown. */
+int32_t IsFileAvailable(uint32_t fileId, const char *aid);
+/* Service n (from 1) of the USIM service table: 1, 0, or -1 when it cannot be known. */
+int32_t IsServiceAvailable(int32_t serviceNumber);
+/* Reports the SUCI calculation mode of a ready USIM card (fault record 13). */
+void GetEfSuciCal(void);
+
+/* The FCP and hexadecimal helpers. */
+typedef struct {
+    int32_t tag;
+    const char *valueStart;
+    const char *valueEnd;
+} Tlv;
+int32_t Char2nib(char c);
+int32_t Char2Hex(char c);
+int32_t BinaryToString(const uint8_t *data, uint32_t len, char *out);
+int32_t ParseTlv(const char *text, const char *end, Tlv *out);
+bool IsFcpHeadTag(const char *text);
+/*
+ * The 15-byte 2G GET RESPONSE record of a 3G FCP: 0, 1 when the outer tag
+ * is not an FCP's (nothing set), -1 on a broken text.
+ */
+int32_t Fcp3GTo2G(const char *fcpText, uint32_t textLen, uint8_t out[15], uint32_t fileId);
+/* The converted record as 30 hexadecimal characters in *converted (the caller frees it): 0, 1 (not an FCP), -1. */
+int32_t ConvertSimIoFcp(const SimIoResponse *sr, char **converted, uint32_t fileId);
+
 /* The eSIM of slot 1: its power, its insertion record and the slot mapping (request 745). */
 void SetFusionEsimCardPower(int32_t state);
 void ReportSim1InsertWhenEsim(void);

@@ -3,6 +3,7 @@
 // and the card-status stream to the booster service.
 #include "card_status.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cctype>
@@ -62,6 +63,8 @@ struct CardRecord {
     int32_t hasG = -1;
     char eid[CARD_EID_TEXT_LEN] = {};
     char atr[CARD_ATR_TEXT_LEN] = {};
+    int32_t ustLen = 0; // the USIM service table read once per card session
+    uint8_t ust[CARD_UST_MAX_LEN] = {};
     std::atomic<uint8_t> dummyProfile { 0 };
     std::atomic<uint8_t> isEsim { 0 };
     std::atomic<uint8_t> cardPresent { 0 };
@@ -458,12 +461,13 @@ int32_t BuildCardStatus(int32_t modemId, int32_t slot, std::unique_ptr<CardStatu
             }
         }
     }
-    // The SUCI calculation of a ready card is not served in this build; the
-    // flag still marks that the card was seen ready since it last went absent.
+    // The SUCI calculation mode is reported once per ready card: the flag
+    // is cleared when the card goes absent.
     if (status == SIM_STATUS_READY) {
         SavePreiccidValueToProp();
     }
     if (status == SIM_STATUS_READY && g_5gReportFlag[modemId].load() == 0) {
+        GetEfSuciCal();
         g_5gReportFlag[modemId].store(1);
     }
     out = std::move(answer);
@@ -568,6 +572,29 @@ void SetCardAtr(const char *atr)
     CardRecord &rec = g_cardCurState[GetOstrelModemId()];
     std::lock_guard<std::mutex> guard(rec.lock);
     CopyText(rec.atr, sizeof(rec.atr), atr);
+}
+
+int32_t GetCardUst(uint8_t *ust, size_t size)
+{
+    CardRecord &rec = g_cardCurState[GetOstrelModemId()];
+    std::lock_guard<std::mutex> guard(rec.lock);
+    size_t n = std::min(static_cast<size_t>(rec.ustLen), size);
+    if (ust != nullptr && n > 0) {
+        memcpy(ust, rec.ust, n);
+    }
+    return static_cast<int32_t>(n);
+}
+
+void SetCardUst(const uint8_t *ust, int32_t len)
+{
+    CardRecord &rec = g_cardCurState[GetOstrelModemId()];
+    std::lock_guard<std::mutex> guard(rec.lock);
+    size_t n = ust == nullptr || len < 0 ? 0 : std::min(static_cast<size_t>(len), sizeof(rec.ust));
+    memset(rec.ust, 0, sizeof(rec.ust));
+    if (n > 0) {
+        memcpy(rec.ust, ust, n);
+    }
+    rec.ustLen = static_cast<int32_t>(n);
 }
 
 SimStatus GetNewSimStatusFlag(void) { return g_newSimStatus[GetOstrelModemId()].load(); }

@@ -117,11 +117,4 @@ int32_t ReadFile(uint32_t sessionId, const SimIoInfo *args, char *out, uint32_t 
     return static_cast<int32_t>(text.size());
 }
 
-// The card's service table is not read by this build: the FDN service
-// counts as unknown, which lets the lock query answer what the card says.
-int32_t QueryFdnServiceAvailable(void)
-{
-    return -1;
-}
-
 } // extern "C"

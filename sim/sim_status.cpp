@@ -154,6 +154,7 @@ void InitSimData(void)
     InitGutlImsiData();
     InitCdmaImsiData();
     SetCardTypeTriple(-1, -1, -1);
+    SetCardUst(nullptr, 0);
     SetCardAtr(nullptr);
     SavePreiccidToProp(nullptr);
     int32_t *updateIccid = GetIsUpdateIccidStatusAddr();

@@ -386,10 +386,14 @@ TEST(DualLteCap, TakenFromTheProductDefaultOnlyWhenNeverChosen)
     }
 }
 
-// The platform's integer reader gives its default without reading the key.
-TEST(IntegerInitialisers, KeepTheirDefaults)
+// The operator customisation codes are whole decimal numbers, 0 when unset or malformed.
+TEST(IntegerInitialisers, CustomisationCodesAreReadAsDecimalNumbers)
 {
     ResetParams({ { "ro.config.ril.zv_opta", "341" }, { "ro.config.ril.zv_optb", "392" } });
+    InitCustProperty();
+    EXPECT_EQ(GetCustOpta(), 341);
+    EXPECT_EQ(GetCustOptb(), 392);
+    ResetParams({ { "ro.config.ril.zv_opta", "341x" } });
     InitCustProperty();
     EXPECT_EQ(GetCustOpta(), 0);
     EXPECT_EQ(GetCustOptb(), 0);
