@@ -8,6 +8,7 @@
 #include "booster_events.h"
 #include "call_control.h"
 #include "call_services.h"
+#include "cdma_call_features.h"
 #include "card_status.h"
 #include "cloud_services.h"
 #include "data_services.h"
@@ -78,9 +79,9 @@ const UnsolEntry g_unsolTable[] = {
     { "^TIME:", nullptr },  // UnsolicitedNitzTime
     { "^LCACELLURC", nullptr },  // UnsolicitedNetworkStateChanged
     { "+CMTI:", OnNewSmsOnSim },
-    { "+CBM:", nullptr },  // UnsolicitedCbs
-    { "^ETWSPN:", nullptr },  // UnsolicitedEtwsPn
-    { "^SMMEMFULL:", nullptr },  // UnsolicitedSimMemFull
+    { "+CBM:", UnsolicitedCbs },
+    { "^ETWSPN:", UnsolicitedEtwsPn },
+    { "^SMMEMFULL:", UnsolicitedSimMemFull },
     { "+CUSD:", OnUssd },
     { "^PLMN:", nullptr },  // UnsolicitedRegisterPlmnsChanged
     { "^CRRCONN:", nullptr },  // UnsolicitedCrrconn
@@ -151,17 +152,17 @@ const UnsolEntry g_unsolTable[] = {
     { "^CTIME:", nullptr },  // UnsolicitedCdmaNitzTime
     { "^CDMACSQ:", UnsolicitedCdmaRSSI },
     { "^HDRCSQ:", UnsolicitedEvdoRSSI },
-    { "^CDISP:", nullptr },  // UnsolicitedCdmaDisplay
-    { "^CCONNNUM:", nullptr },  // UnsolicitedCdmaConnectedNum
-    { "^CCALLEDNUM:", nullptr },  // UnsolicitedCdmaCalledPartyNum
-    { "^CCALLINGNUM:", nullptr },  // UnsolicitedCdmaCallingPartyNum
-    { "^CREDIRNUM:", nullptr },  // UnsolicitedCdmaRedirectingNum
-    { "^CSIGTONE:", nullptr },  // UnsolicitedCdmaSignal
-    { "^CLCTR:", nullptr },  // UnsolicitedCdmaLineControl
-    { "^CCMT:", nullptr },  // UnsolicitedCdmaSms
-    { "^CSMMEMFULL:", nullptr },  // UnsolicitedRuimMemoryFull
-    { "^CCMGSS:", nullptr },  // UnsolicitedCmgsResponseSuccess
-    { "^CCMGSF:", nullptr },  // UnsolicitedCmgsResponseFail
+    { "^CDISP:", UnsolicitedCdmaDisplay },
+    { "^CCONNNUM:", UnsolicitedCdmaConnectedNum },
+    { "^CCALLEDNUM:", UnsolicitedCdmaCalledPartyNum },
+    { "^CCALLINGNUM:", UnsolicitedCdmaCallingPartyNum },
+    { "^CREDIRNUM:", UnsolicitedCdmaRedirectingNum },
+    { "^CSIGTONE:", UnsolicitedCdmaSignal },
+    { "^CLCTR:", UnsolicitedCdmaLineControl },
+    { "^CCMT:", UnsolicitedCdmaSms },
+    { "^CSMMEMFULL:", UnsolicitedRuimMemoryFull },
+    { "^CCMGSS:", UnsolicitedCmgsResponseSuccess },
+    { "^CCMGSF:", UnsolicitedCmgsResponseFail },
     { "^ECCALL:", nullptr },  // UnsolicitedEncryptCall
     { "^ECCTRL:", nullptr },  // UnsolicitedRemoteControl
     { "^RATCOMBINEDMODE", nullptr },  // UnsolicitedRatCombinedMode
@@ -187,7 +188,7 @@ const UnsolEntry g_ttsUnsolTable[] = {
     { "^CCALLSTATE", nullptr },  // UnsolicitedTtsCallState
     { "+CRING:", UnsolicitedCallRing },
     { "RING", UnsolicitedCallRing },
-    { "+CBM:", nullptr },  // UnsolicitedCbs
+    { "+CBM:", UnsolicitedCbs },
     { "^CEND", nullptr },  // dropped in this mode
     { "^EONS:", nullptr },  // UnsolicitedNetworkStateChanged
     { "^ALERTSTATE:", nullptr },  // UnsolicitedTtsAlertState

@@ -134,6 +134,16 @@ const FieldCase kFieldCases[] = {
     { "a\"b", AtField::UNQUOTED, 0, false },
     { "\xC3\xA9", AtField::UNQUOTED, 0, false },
     { "", AtField::UNQUOTED, 0, false },
+    // SMSC_ADDRESS: an optional leading '+' and digits
+    { "+8613800138000", AtField::SMSC_ADDRESS, 0, true },
+    { "13800138000", AtField::SMSC_ADDRESS, 0, true },
+    { "+", AtField::SMSC_ADDRESS, 0, false },
+    { "86+13", AtField::SMSC_ADDRESS, 0, false },
+    { "++86", AtField::SMSC_ADDRESS, 0, false },
+    { "+86a", AtField::SMSC_ADDRESS, 0, false },
+    { "\"+86\"", AtField::SMSC_ADDRESS, 0, false },
+    { "", AtField::SMSC_ADDRESS, 0, false },
+    { "+86138", AtField::SMSC_ADDRESS, 5, false },
     // a kind nobody defined
     { "1", static_cast<AtField>(99), 0, false },
 };
@@ -151,7 +161,7 @@ TEST(AtFieldValidator, EveryControlCharacterIsRefusedByEveryKind)
     const AtField kinds[] = { AtField::QUOTED, AtField::DIGITS, AtField::HEX, AtField::DIAL,
                               AtField::NUMERIC_LIST, AtField::PLMN, AtField::APN, AtField::DTMF,
                               AtField::FACILITY, AtField::ECC_NUMBER, AtField::SIGNED_LIST,
-                              AtField::LOCK_MODE, AtField::UNQUOTED };
+                              AtField::LOCK_MODE, AtField::UNQUOTED, AtField::SMSC_ADDRESS };
     for (AtField kind : kinds) {
         for (int c = 0; c < 0x20; ++c) {
             std::string value = "4600";
