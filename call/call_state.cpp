@@ -10,6 +10,7 @@
 #include "at_channel.h"
 #include "at_tok.h"
 #include "call_services.h"
+#include "cdma_call_features.h"
 #include "ril_core.h"
 #include "ril_platform.h"
 #include "ril_queue.h"
@@ -395,8 +396,7 @@ void UnsolicitedImsCallWaiting(const char *line, const char *second)
         return;
     }
     if (StrStartsWith(line, "^CCWAC:")) {
-        ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] m%d cdma call waiting not served in this build", __func__,
-            GetOstrelModemId());
+        UnsolicitedCdmaCallWaiting(line);
         return;
     }
     ReportUnsolicited(VRIL_UNSOL_IMS_RESPONSE_CALL_STATE_CHANGED, nullptr, 0);

@@ -25,6 +25,7 @@
 #include "ril_platform.h"
 #include "sim_services.h"
 #include "sms_gsm_testing.h"
+#include "sms_internal.h"
 #include "sms_services.h"
 #include "vril_types.h"
 #include "vril_unsol_ids.h"
@@ -48,20 +49,7 @@ constexpr size_t SMS_STRINGS_LEN = 2 * sizeof(char *);
 constexpr size_t INT_LEN = sizeof(int32_t);
 constexpr size_t TWO_INTS_LEN = 2 * sizeof(int32_t);
 constexpr size_t COMMAND_LEN = 64;
-// The longest TPDU and the longest SMSC address (its length and type octets
-// with ten address octets), in hexadecimal characters.
-constexpr size_t TPDU_HEX_MAX = 2 * 164;
-constexpr size_t SMSC_HEX_MAX = 2 * 12;
-
 using CText = MallocPtr<char>;
-
-// Whole octets of hexadecimal digits: no prompt ending character (Ctrl-Z,
-// ESC) nor line end can hide in it. At most maxHex characters: a longer text
-// is no message, and the engine would write it in pieces.
-bool IsHexOctets(const char *text, size_t maxHex)
-{
-    return IsValidAtField(text, AtField::HEX, maxHex) && strlen(text) % 2 == 0;
-}
 
 bool IsCommandOk(int32_t ret, const AtResponse *resp)
 {
@@ -535,6 +523,14 @@ void OnNewSmsOnSim(const char *line, const char *second)
 }
 
 } // extern "C"
+
+// Whole octets of hexadecimal digits: no prompt ending character (Ctrl-Z,
+// ESC) nor line end can hide in it. At most maxHex characters: a longer text
+// is no message, and the engine would write it in pieces.
+bool IsHexOctets(const char *text, size_t maxHex)
+{
+    return IsValidAtField(text, AtField::HEX, maxHex) && strlen(text) % 2 == 0;
+}
 
 bool RpAckPlmnListMatches(std::string_view list, std::string_view hplmn)
 {

@@ -23,6 +23,7 @@ enum CharClass : uint16_t {
     CC_BINARY_DIGIT = 1 << 11, // 0 1
     CC_UNQUOTED = 1 << 12,     // printable ASCII but '"', ',' and ';'
     CC_UNQUOTED_TEXT = 1 << 13, // anything but a control character, ';' and '"'
+    CC_PLUS = 1 << 14,
 };
 
 constexpr std::array<uint16_t, 256> MakeClassTable()
@@ -67,6 +68,9 @@ constexpr std::array<uint16_t, 256> MakeClassTable()
         if (c == ',') {
             m |= CC_COMMA;
         }
+        if (c == '+') {
+            m |= CC_PLUS;
+        }
         if (c == '-') {
             m |= CC_HYPHEN;
         }
@@ -90,6 +94,7 @@ struct FieldRule {
     size_t maxLen;     // 0: only the caller's limit
     bool labels;       // '.' separates non-empty labels
     bool signedItems;  // ',' separates integers, each an optional '-' and digits
+    bool plusFirst = false; // '+' only in front, and not alone
 };
 
 constexpr FieldRule kFieldRules[] = {
@@ -107,6 +112,7 @@ constexpr FieldRule kFieldRules[] = {
     { AtField::LOCK_MODE,    CC_BINARY_DIGIT,                   1, 1, false, false },
     { AtField::UNQUOTED,     CC_UNQUOTED,                       1, 0, false, false },
     { AtField::UNQUOTED_TEXT, CC_UNQUOTED_TEXT,                 1, 0, false, false },
+    { AtField::SMSC_ADDRESS, CC_DIGIT | CC_PLUS,                1, 0, false, false, true },
 };
 
 // Every ','-separated item is '-' at most once, at its front, and then at least one digit.
@@ -167,6 +173,9 @@ bool IsValidAtField(std::string_view value, AtField kind, size_t maxLen)
         return false;
     }
     if (rule->signedItems && !HasSignedItems(value)) {
+        return false;
+    }
+    if (rule->plusFirst && (value.find('+', 1) != std::string_view::npos || value == "+")) {
         return false;
     }
     return true;

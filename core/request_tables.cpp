@@ -10,6 +10,7 @@
 #include "at_channel.h"
 #include "call_control.h"
 #include "call_services.h"
+#include "cdma_call_features.h"
 #include "booster_events.h"
 #include "cell_info.h"
 #include "card_status.h"
@@ -98,8 +99,8 @@ constexpr RequestRoute g_requestRoutes[] = {
     { VRIL_REQUEST_DATA_CALL_LIST, 0, 5, RequestDataCallList },
     { VRIL_REQUEST_SCREEN_STATE, 0, 1, nullptr },  // served before the lookup
     { VRIL_REQUEST_SET_SUPP_SVC_NOTIFICATION, 0, 1, RequestSetSupplementServiceNotification },
-    { VRIL_REQUEST_WRITE_SMS_TO_SIM, 0, 4, nullptr },
-    { VRIL_REQUEST_DELETE_SMS_ON_SIM, 0, 4, nullptr },
+    { VRIL_REQUEST_WRITE_SMS_TO_SIM, 0, 4, RequestWriteSmsToSim },
+    { VRIL_REQUEST_DELETE_SMS_ON_SIM, 0, 4, RequestDeleteSmsOnSim },
     { VRIL_REQUEST_SET_BAND_MODE, 0, 1, nullptr },
     { VRIL_REQUEST_QUERY_AVAILABLE_BAND_MODE, 0, 0, nullptr },
     { VRIL_REQUEST_STK_SEND_ENVELOPE_COMMAND, 0, 4, nullptr },
@@ -109,18 +110,18 @@ constexpr RequestRoute g_requestRoutes[] = {
     { VRIL_REQUEST_SET_LOCATION_UPDATES, 0, 1, RequestSetLocationUpdates },
     { VRIL_REQUEST_SET_TTY_MODE, 0, 1, RequestSetTtyMode },
     { VRIL_REQUEST_QUERY_TTY_MODE, 0, 0, RequestQueryTtyMode },
-    { VRIL_REQUEST_CDMA_SEND_SMS, 0, 5, nullptr },  // RequestCdmaSendSms
-    { VRIL_REQUEST_GSM_GET_BROADCAST_SMS_CONFIG, 0, 5, nullptr },
-    { VRIL_REQUEST_GSM_SET_BROADCAST_SMS_CONFIG, 0, 5, nullptr },
-    { VRIL_REQUEST_GSM_SMS_BROADCAST_ACTIVATION, 0, 5, nullptr },
+    { VRIL_REQUEST_CDMA_SEND_SMS, 0, 5, RequestCdmaSendSms },
+    { VRIL_REQUEST_GSM_GET_BROADCAST_SMS_CONFIG, 0, 5, RequestGsmGetBroadcastSmsConfig },
+    { VRIL_REQUEST_GSM_SET_BROADCAST_SMS_CONFIG, 0, 5, RequestGsmSetBroadcastSmsConfig },
+    { VRIL_REQUEST_GSM_SMS_BROADCAST_ACTIVATION, 0, 5, RequestGsmSmsBroadcastActivation },
     { VRIL_REQUEST_CDMA_SUBSCRIPTION, 0, 1, RequestCdmaSubscription },
-    { VRIL_REQUEST_CDMA_WRITE_SMS_TO_RUIM, 0, 4, nullptr },
-    { VRIL_REQUEST_CDMA_DELETE_SMS_ON_RUIM, 0, 4, nullptr },
+    { VRIL_REQUEST_CDMA_WRITE_SMS_TO_RUIM, 0, 4, RequestCdmaWriteSmsToRuim },
+    { VRIL_REQUEST_CDMA_DELETE_SMS_ON_RUIM, 0, 4, RequestCdmaDeleteSmsOnRuim },
     { VRIL_REQUEST_DEVICE_IDENTITY, 0, 0, nullptr },
     { VRIL_REQUEST_EXIT_EMERGENCY_CALLBACK_MODE, 0, 1, nullptr },
-    { VRIL_REQUEST_GET_SMSC_ADDRESS, 0, 5, nullptr },
-    { VRIL_REQUEST_SET_SMSC_ADDRESS, 0, 5, nullptr },
-    { VRIL_REQUEST_REPORT_SMS_MEMORY_STATUS, 0, 5, nullptr },
+    { VRIL_REQUEST_GET_SMSC_ADDRESS, 0, 5, RequestGetSmscAddress },
+    { VRIL_REQUEST_SET_SMSC_ADDRESS, 0, 5, RequestSetSmscAddress },
+    { VRIL_REQUEST_REPORT_SMS_MEMORY_STATUS, 0, 5, RequestReportSmsMemoryStatus },
     { VRIL_REQUEST_REPORT_STK_SERVICE_IS_RUNNING, 0, 4, nullptr },
     { VRIL_REQUEST_CDMA_GET_SUBSCRIPTION_SOURCE, 0, 0, RequestCdmaGetSubSource },
     { VRIL_REQUEST_STK_SEND_ENVELOPE_WITH_STATUS, 0, 4, nullptr },
@@ -136,7 +137,7 @@ constexpr RequestRoute g_requestRoutes[] = {
     { VRIL_REQUEST_SET_SIM_CARD_POWER, 0, 3, nullptr },
     { VRIL_REQUEST_START_KEEPALIVE, 0, 0, nullptr },
     { VRIL_REQUEST_STOP_KEEPALIVE, 0, 0, nullptr },
-    { VRIL_REQUEST_CDMA_SEND_SMS_ALT, 0, 5, nullptr },  // RequestCdmaSendSms
+    { VRIL_REQUEST_CDMA_SEND_SMS_ALT, 0, 5, RequestCdmaSendSms },
     { VRIL_REQUEST_GET_PREFERRED_NETWORK_TYPE_ALT, 0, 0, RequestGetPreferredNetworkType },
     { VRIL_REQUEST_RESET_ALL_CONNECTIONS_ALT, 0, 5, nullptr },  // RequestResetAllConnections
     { VRIL_REQUEST_IMS_REGISTRATION_STATE_EXT, 0, 0, nullptr },  // RequestGetImsState
@@ -151,7 +152,7 @@ constexpr RequestRoute g_requestRoutes[] = {
     { VRIL_REQUEST_MODIFY_DATA_PROFILE, 0, 5, RequestModifyDataProfile },
     { VRIL_REQUEST_DATA_CONNECTION_DETACH, 0, 5, nullptr },
     { VRIL_REQUEST_EXT_DATA_CONNECTION_ATTACH, 0, 5, nullptr },
-    { VRIL_REQUEST_EXT_GET_SIM_CAPACITY, 0, 0, nullptr },
+    { VRIL_REQUEST_EXT_GET_SIM_CAPACITY, 0, 0, RequestGetSimCapacity },
     { VRIL_REQUEST_EXT_SET_LONG_MESSAGE, 0, 5, RequestSetLongMessage },
     { VRIL_REQUEST_EXT_CGSMS_MESSAGE, 0, 5, RequestSetServiceForMoSms },
     { VRIL_REQUEST_RESET_ALL_CONNECTIONS, 0, 5, nullptr },  // RequestResetAllConnections
@@ -230,7 +231,7 @@ constexpr RequestRoute g_requestRoutes[] = {
     { VRIL_REQUEST_EXT_SET_ULFREQ_ENABLE, 0, 0, RequestSetUlfreqEnable },
     { VRIL_REQUEST_EXT_DETECT_PLMN, 0, 1, RequestDetectPlmn },
     { VRIL_REQUEST_EXT_GET_NR_SSB_INFO_LIST, 0, 0, RequestGetZvNrSsbInfoList },
-    { VRIL_REQUEST_EXT_PROCESS_SMS_ANTI_ATTACK, 0, 0, nullptr },
+    { VRIL_REQUEST_EXT_PROCESS_SMS_ANTI_ATTACK, 0, 0, RequestProcessSmsAntiAttack },
     { VRIL_REQUEST_EXT_SET_VONR_SWITCH, 0, 2, nullptr },
     { VRIL_REQUEST_EXT_SEND_LCD_STATE, 0, 0, RequestSendLcdState },
     { VRIL_REQUEST_EXT_HANGUP_ASAP, 0, 0, RequestHangupAsap },
@@ -258,8 +259,8 @@ constexpr RequestRoute g_requestRoutes[] = {
     { VRIL_REQUEST_OEM_HOOK_STRINGS, 1, 1, RequestOemHookStrings },
     { VRIL_REQUEST_EXPLICIT_CALL_TRANSFER, 1, 2, RequestExplicitCallTransfer },
     { VRIL_REQUEST_SET_PREFERRED_NETWORK_TYPE, 1, 1, RequestSetPreferredNetworkType },
-    { VRIL_REQUEST_CDMA_FLASH, 1, 2, nullptr },
-    { VRIL_REQUEST_CDMA_BURST_DTMF, 1, 2, nullptr },
+    { VRIL_REQUEST_CDMA_FLASH, 1, 2, RequestSendCdmaFlash },
+    { VRIL_REQUEST_CDMA_BURST_DTMF, 1, 2, RequestCdmaSendBurstDtmf },
     { VRIL_REQUEST_SET_UICC_SUBSCRIPTION, 1, 1, RequestSetCspsDetach },
     { VRIL_REQUEST_SET_PREFERRED_NETWORK_TYPE_ALT, 1, 1, RequestSetPreferredNetworkType },
     { VRIL_REQUEST_EXT_QUERY_CARD_TYPE, 1, 0, RequestQueryCardType },

@@ -9,6 +9,7 @@
 #include "call_control.h"
 #include "call_services.h"
 #include "cell_info.h"
+#include "cdma_call_features.h"
 #include "card_status.h"
 #include "cloud_services.h"
 #include "data_services.h"
@@ -80,9 +81,9 @@ const UnsolEntry g_unsolTable[] = {
     { "^TIME:", UnsolicitedNitzTime },
     { "^LCACELLURC", UnsolicitedNetworkStateChanged },
     { "+CMTI:", OnNewSmsOnSim },
-    { "+CBM:", nullptr },  // UnsolicitedCbs
-    { "^ETWSPN:", nullptr },  // UnsolicitedEtwsPn
-    { "^SMMEMFULL:", nullptr },  // UnsolicitedSimMemFull
+    { "+CBM:", UnsolicitedCbs },
+    { "^ETWSPN:", UnsolicitedEtwsPn },
+    { "^SMMEMFULL:", UnsolicitedSimMemFull },
     { "+CUSD:", OnUssd },
     { "^PLMN:", UnsolicitedRegisterPlmnsChanged },
     { "^CRRCONN:", UnsolicitedCrrconn },
@@ -153,17 +154,17 @@ const UnsolEntry g_unsolTable[] = {
     { "^CTIME:", UnsolicitedCdmaNitzTime },
     { "^CDMACSQ:", UnsolicitedCdmaRSSI },
     { "^HDRCSQ:", UnsolicitedEvdoRSSI },
-    { "^CDISP:", nullptr },  // UnsolicitedCdmaDisplay
-    { "^CCONNNUM:", nullptr },  // UnsolicitedCdmaConnectedNum
-    { "^CCALLEDNUM:", nullptr },  // UnsolicitedCdmaCalledPartyNum
-    { "^CCALLINGNUM:", nullptr },  // UnsolicitedCdmaCallingPartyNum
-    { "^CREDIRNUM:", nullptr },  // UnsolicitedCdmaRedirectingNum
-    { "^CSIGTONE:", nullptr },  // UnsolicitedCdmaSignal
-    { "^CLCTR:", nullptr },  // UnsolicitedCdmaLineControl
-    { "^CCMT:", nullptr },  // UnsolicitedCdmaSms
-    { "^CSMMEMFULL:", nullptr },  // UnsolicitedRuimMemoryFull
-    { "^CCMGSS:", nullptr },  // UnsolicitedCmgsResponseSuccess
-    { "^CCMGSF:", nullptr },  // UnsolicitedCmgsResponseFail
+    { "^CDISP:", UnsolicitedCdmaDisplay },
+    { "^CCONNNUM:", UnsolicitedCdmaConnectedNum },
+    { "^CCALLEDNUM:", UnsolicitedCdmaCalledPartyNum },
+    { "^CCALLINGNUM:", UnsolicitedCdmaCallingPartyNum },
+    { "^CREDIRNUM:", UnsolicitedCdmaRedirectingNum },
+    { "^CSIGTONE:", UnsolicitedCdmaSignal },
+    { "^CLCTR:", UnsolicitedCdmaLineControl },
+    { "^CCMT:", UnsolicitedCdmaSms },
+    { "^CSMMEMFULL:", UnsolicitedRuimMemoryFull },
+    { "^CCMGSS:", UnsolicitedCmgsResponseSuccess },
+    { "^CCMGSF:", UnsolicitedCmgsResponseFail },
     { "^ECCALL:", nullptr },  // UnsolicitedEncryptCall
     { "^ECCTRL:", nullptr },  // UnsolicitedRemoteControl
     { "^RATCOMBINEDMODE", UnsolicitedRatCombinedMode },
@@ -189,7 +190,7 @@ const UnsolEntry g_ttsUnsolTable[] = {
     { "^CCALLSTATE", nullptr },  // UnsolicitedTtsCallState
     { "+CRING:", UnsolicitedCallRing },
     { "RING", UnsolicitedCallRing },
-    { "+CBM:", nullptr },  // UnsolicitedCbs
+    { "+CBM:", UnsolicitedCbs },
     { "^CEND", nullptr },  // dropped in this mode
     { "^EONS:", UnsolicitedNetworkStateChanged },
     { "^ALERTSTATE:", nullptr },  // UnsolicitedTtsAlertState

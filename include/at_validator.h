@@ -29,6 +29,7 @@ enum class AtField : int32_t {
     LOCK_MODE = 11,    // a lock mode: exactly "0" or "1"
     UNQUOTED = 12,     // goes between commas without quotes: printable ASCII but '"', ',' and ';'
     UNQUOTED_TEXT = 13, // placed as it stands, commas included: any byte but a control character, ';' and '"'
+    SMSC_ADDRESS = 14, // a service-centre address: an optional leading '+' and digits
 };
 
 /* Longest value any kind accepts: the limit of one command line. */

@@ -22,6 +22,7 @@
 #include "ril_queue.h"
 #include "sim_services.h"
 #include "sim_status_internal.h"
+#include "sms_services.h"
 #include "vril_unsol_ids.h"
 
 namespace {
@@ -260,6 +261,8 @@ void UnsolicitedSimstChange(const char *line, const char *second)
     }
     // The emergency lists follow the card's presence.
     CallSimStatusNotify(line);
+    // A removed card closes the SMS anti-attack guard.
+    ProcessSmsAntiAttackWhenSimHotPlug(line);
     // Every line past the gate has the slot configuration read and the
     // pass-through state it found told to the host, ahead of the card's
     // follow-ups. The state goes with the callback: this line may change it

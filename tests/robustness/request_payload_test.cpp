@@ -13,6 +13,7 @@
 #include "radio_bench.h"
 #include "request_tables.h"
 #include "scripted_modem.h"
+#include "sms_testing.h"
 #include "testkit_gtest.h"
 #include "vril_request_ids.h"
 
@@ -34,6 +35,8 @@ TEST_P(RequestPayloads, ZeroedPayloadsOfEveryLengthAreAnsweredOnce)
 {
     const bool six = GetParam();
     SetDataCallTimeoutsForTest(50, 50);
+    // A CDMA send the modem takes waits for a result line that never comes.
+    SetCdmaSendDeadlineForTest(50);
     testkit::ModemOptions options;
     options.sixChannels = six;
     ScriptedModem modem(options);
@@ -76,6 +79,8 @@ class MisbehavingModem : public ::testing::TestWithParam<Answers> {};
 TEST_P(MisbehavingModem, EveryServedRequestIsAnsweredOnce)
 {
     SetDataCallTimeoutsForTest(50, 50);
+    // A CDMA send the modem takes waits for a result line that never comes.
+    SetCdmaSendDeadlineForTest(50);
     ScriptedModem modem;
     FakeHost host;
     ASSERT_NE(host.Start(), nullptr);

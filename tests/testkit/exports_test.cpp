@@ -98,7 +98,7 @@ TEST(Exports, SharedLibraryExportsItsEntryPointTheBoosterOperationsAndTheConfigu
     // Symbols the linker defines in every shared object.
     const std::set<std::string> linkerDefined = {"_init", "_fini", "_edata", "_end", "__bss_start"};
     const std::set<std::string> functions = {
-        "RilInitVed", "GetFreqDsdaState", "SendK1K2At",
+        "RilInitVed", "GetFreqDsdaState", "SendK1K2At", "GetSmsToken", "SetSmsToken",
         "get_cfg_dir_list_type", "get_cfg_dir_list", "free_cfg_dir_list", "GetCfgDirListAfterCotaLiveUpdate",
         "FreeCfgDirListAfterCotaLiveUpdate", "get_one_cfg_file", "GetOneCfgFile", "get_cfg_files",
         "FreeCfgFileList", "get_download_cfg_file", "vendor_get_download_cfg_file", "get_version_region",

@@ -143,6 +143,16 @@ const FieldCase kFieldCases[] = {
     { "a\rb", AtField::UNQUOTED_TEXT, 0, false },
     { "", AtField::UNQUOTED_TEXT, 0, false },
     { "abcdef", AtField::UNQUOTED_TEXT, 5, false },
+    // SMSC_ADDRESS: an optional leading '+' and digits
+    { "+8613800138000", AtField::SMSC_ADDRESS, 0, true },
+    { "13800138000", AtField::SMSC_ADDRESS, 0, true },
+    { "+", AtField::SMSC_ADDRESS, 0, false },
+    { "86+13", AtField::SMSC_ADDRESS, 0, false },
+    { "++86", AtField::SMSC_ADDRESS, 0, false },
+    { "+86a", AtField::SMSC_ADDRESS, 0, false },
+    { "\"+86\"", AtField::SMSC_ADDRESS, 0, false },
+    { "", AtField::SMSC_ADDRESS, 0, false },
+    { "+86138", AtField::SMSC_ADDRESS, 5, false },
     // a kind nobody defined
     { "1", static_cast<AtField>(99), 0, false },
 };
@@ -160,7 +170,8 @@ TEST(AtFieldValidator, EveryControlCharacterIsRefusedByEveryKind)
     const AtField kinds[] = { AtField::QUOTED, AtField::DIGITS, AtField::HEX, AtField::DIAL,
                               AtField::NUMERIC_LIST, AtField::PLMN, AtField::APN, AtField::DTMF,
                               AtField::FACILITY, AtField::ECC_NUMBER, AtField::SIGNED_LIST,
-                              AtField::LOCK_MODE, AtField::UNQUOTED, AtField::UNQUOTED_TEXT };
+                              AtField::LOCK_MODE, AtField::UNQUOTED, AtField::UNQUOTED_TEXT,
+                              AtField::SMSC_ADDRESS };
     for (AtField kind : kinds) {
         for (int c = 0; c < 0x20; ++c) {
             std::string value = "4600";
