@@ -22,6 +22,7 @@ enum CharClass : uint16_t {
     CC_ECC = 1 << 10,      // * #
     CC_BINARY_DIGIT = 1 << 11, // 0 1
     CC_UNQUOTED = 1 << 12,     // printable ASCII but '"', ',' and ';'
+    CC_UNDERSCORE = 1 << 13,
 };
 
 constexpr std::array<uint16_t, 256> MakeClassTable()
@@ -69,6 +70,9 @@ constexpr std::array<uint16_t, 256> MakeClassTable()
         if (c == '.') {
             m |= CC_DOT;
         }
+        if (c == '_') {
+            m |= CC_UNDERSCORE;
+        }
         if (c >= 0x20 && c != 0x7F && c != '"') {
             m |= CC_QUOTABLE;
         }
@@ -102,6 +106,7 @@ constexpr FieldRule kFieldRules[] = {
     { AtField::ECC_NUMBER,   CC_DIGIT | CC_ECC,                 1, 0, false, false },
     { AtField::LOCK_MODE,    CC_BINARY_DIGIT,                   1, 1, false, false },
     { AtField::UNQUOTED,     CC_UNQUOTED,                       1, 0, false, false },
+    { AtField::INTERFACE_NAME, CC_ALPHA | CC_DIGIT | CC_UNDERSCORE | CC_HYPHEN | CC_DOT, 1, 15, false, false },
 };
 
 // Every ','-separated item is '-' at most once, at its front, and then at least one digit.

@@ -53,7 +53,7 @@ const UnsolEntry g_preUnsolTable[] = {
 const UnsolEntry g_unsolTable[] = {
     { "^HPLMN:", UnsolicitedImsiHplmn },
     { "+CGREG:", nullptr },  // UnsolicitedNetworkCgregChanged
-    { "+CME ERROR: 150", nullptr },  // UnsolicitedCmeErr150
+    { "+CME ERROR: 150", UnsolicitedCmeErr150 },
     { "^DEND:", UnsolicitedDend },
     { "^DCONN:", UnsolicitedDconn },
     { "^EMRSSIRPT:", UnsolicitedEmrssiChanged },
@@ -98,7 +98,7 @@ const UnsolEntry g_unsolTable[] = {
     { "^CSSI:", OnImsSupplementServiceNotification },
     { "^CSSUEX:", OnImsSupplementServiceNotification },
     { "^VOICEPREFERSTATUS:", nullptr },  // UnsolicitedVoicePreferStatusReport
-    { "^DSFLOWRPT", nullptr },  // UnsolicitedDsFlowInfoReport
+    { "^DSFLOWRPT", UnsolicitedDsFlowInfoReport },
     { "^TEETIMEOUT", nullptr },  // UnsolicitedTeeTaskTimeOut
     { "^CALLMODIFYIND:", nullptr },  // UnsolicitedCallModify
     { "^CALLMODIFYBEG:", nullptr },  // UnsolicitedCallModifyBegin
@@ -109,14 +109,14 @@ const UnsolEntry g_unsolTable[] = {
     { "^VTDENDV6", UnsolicitedVtDataDisconnect },
     { "^XPASSINFO", nullptr },  // UnsolicitedXpassInfoRpt
     { "^ECONFSTATE:", UnsolicitedEnhanceConferenceState },
-    { "^APDSFLOWRPT", nullptr },  // UnsolicitedApDsFlowInfoReport
+    { "^APDSFLOWRPT", UnsolicitedApDsFlowInfoReport },
     { "^IMSMTRPT", UnsolicitedImsCallMtStates },
     { "^EMCCBM", nullptr },  // UnsolicitedEmergencyCallbackMode
     { "^IMSCTRLMSGU:", nullptr },  // UnsolicitedImsaVowifiMsg
     { "^IMSRATHO:", nullptr },  // UnsolicitedImsRatHandover
     { "^IMSSRVSTATUS:", nullptr },  // UnsolicitedImsServicestateUpdate
     { "^SIMSWITCH:", nullptr },  // UnsolicitedSimSwitch
-    { "^LIMITPDPACT:", nullptr },  // UnsolicitedLimitPdpActInd
+    { "^LIMITPDPACT:", UnsolicitedLimitPdpActInd },
     { "^LPDCPINFORPT:", nullptr },  // UnsolicitedLtePdcpInfo
     { "^LTERLQUALINFO:", nullptr },  // UnsolicitedLteRrcInfo
     { "^ANTSTATE:", nullptr },  // UnsolicitedAntstate
@@ -124,7 +124,7 @@ const UnsolEntry g_unsolTable[] = {
     { "^IMSHOLDTONE:", UnsolicitedImsHoldTone },
     { "^BESTFREQ:", nullptr },  // UnsolicitedBestFreq
     { "^CEND", UnsolicitedCallEndZqd },
-    { "^VTFLOWRPT", nullptr },  // UnsolicitedVtFlowInfoReport
+    { "^VTFLOWRPT", UnsolicitedVtFlowInfoReport },
     { "^LCACELLEX:", nullptr },  // UnsolicitedLcaCellEx
     { "^CALLALTSRV", UnsolicitedCallAlternateService },
     { "^IMSEMCSTAT:", UnsolicitedEmcDataConnectState },
@@ -144,7 +144,7 @@ const UnsolEntry g_unsolTable[] = {
     { "^IMSREGERR", nullptr },  // UnsolicitedImsRegErrorReport
     { "^ULFREQRPT", nullptr },  // UnsolicitedCellUlfreq
     { "^DETECTPLMN", nullptr },  // UnsolicitedDetectPlmn
-    { "^CPOLICYRPT:", nullptr },  // UnsolicitedUrspRpt
+    { "^CPOLICYRPT:", UnsolicitedUrspRpt },
     { "^FUSIONCALLRAWU:", UnsolicitedFusionCallRaw },
     { "^CSID:", nullptr },  // UnsolicitedNetworkChanged
     { "^CLOCINFO:", nullptr },  // UnsolicitedNetworkChanged
@@ -172,7 +172,7 @@ const UnsolEntry g_unsolTable[] = {
     { "+COPS:", nullptr },  // UnsolicitedAvailableNetworks
     { "+CME ERROR:", nullptr },  // UnsolicitedCommonCmeError
     { "^CROWDSRCINFO", nullptr },  // UnsolicitedCrowdSrcCellInfo
-    { "^DSAMBR:", nullptr },  // UnsolicitedApnAmbr
+    { "^DSAMBR:", UnsolicitedApnAmbr },
     { "^EONS:", nullptr },  // UnsolicitedNetworkStateChanged
 };
 

@@ -28,6 +28,7 @@ enum class AtField : int32_t {
     SIGNED_LIST = 10,  // decimal integers, each with an optional '-', separated by single ','
     LOCK_MODE = 11,    // a lock mode: exactly "0" or "1"
     UNQUOTED = 12,     // goes between commas without quotes: printable ASCII but '"', ',' and ';'
+    INTERFACE_NAME = 13, // a network interface: 1 to 15 letters, digits, '_', '-' and '.'
 };
 
 /* Longest value any kind accepts: the limit of one command line. */

@@ -134,6 +134,19 @@ const FieldCase kFieldCases[] = {
     { "a\"b", AtField::UNQUOTED, 0, false },
     { "\xC3\xA9", AtField::UNQUOTED, 0, false },
     { "", AtField::UNQUOTED, 0, false },
+    // INTERFACE_NAME: 1 to 15 letters, digits, '_', '-' and '.'
+    { "rmnet0", AtField::INTERFACE_NAME, 0, true },
+    { "rndis0", AtField::INTERFACE_NAME, 0, true },
+    { "usb_eth-1.2", AtField::INTERFACE_NAME, 0, true },
+    { "abcdefghijklmno", AtField::INTERFACE_NAME, 0, true },
+    { "abcdefghijklmnop", AtField::INTERFACE_NAME, 0, false },
+    { "rmnet0", AtField::INTERFACE_NAME, 5, false },
+    { "rm\"net", AtField::INTERFACE_NAME, 0, false },
+    { "rmnet0;", AtField::INTERFACE_NAME, 0, false },
+    { "rm net", AtField::INTERFACE_NAME, 0, false },
+    { "rm/net", AtField::INTERFACE_NAME, 0, false },
+    { "rmnet,0", AtField::INTERFACE_NAME, 0, false },
+    { "", AtField::INTERFACE_NAME, 0, false },
     // a kind nobody defined
     { "1", static_cast<AtField>(99), 0, false },
 };
@@ -151,7 +164,7 @@ TEST(AtFieldValidator, EveryControlCharacterIsRefusedByEveryKind)
     const AtField kinds[] = { AtField::QUOTED, AtField::DIGITS, AtField::HEX, AtField::DIAL,
                               AtField::NUMERIC_LIST, AtField::PLMN, AtField::APN, AtField::DTMF,
                               AtField::FACILITY, AtField::ECC_NUMBER, AtField::SIGNED_LIST,
-                              AtField::LOCK_MODE, AtField::UNQUOTED };
+                              AtField::LOCK_MODE, AtField::UNQUOTED, AtField::INTERFACE_NAME };
     for (AtField kind : kinds) {
         for (int c = 0; c < 0x20; ++c) {
             std::string value = "4600";
