@@ -278,9 +278,11 @@ TEST_F(DormancyWindow, OldTimerLeavesTheNextWindowItsFullLength)
     Registration(6);
     Registration(3);
     ASSERT_EQ(DormancyTexts(from_), (std::vector<std::string> { "AT^FASTDORM=3,1", kOn7, "AT^FASTDORM=3,1" }));
-    ASSERT_TRUE(host_->Log().WaitLog("window 1 already over", logFrom));
-    EXPECT_TRUE(OnModemThread0(IsInWcdmaTimer));
+    // The first window's timer fires first and leaves the second one running.
+    auto stale = host_->Log().WaitLog("window 1 already over", logFrom);
+    ASSERT_TRUE(stale);
     WaitWindowOver(logFrom);
+    EXPECT_EQ(host_->Log().CountLog("[T1TimeoutCallback] m0 window over"), 1u);
     auto sent = Dormancy(from_);
     ASSERT_EQ(DormancyTexts(from_),
         (std::vector<std::string> { "AT^FASTDORM=3,1", kOn7, "AT^FASTDORM=3,1", kOn7 }));
