@@ -9,13 +9,13 @@
 #include <mutex>
 
 #include "at_channel.h"
-#include "at_tok.h"
 #include "data_call_internal.h"
 #include "data_services.h"
 #include "modem_init.h"
 #include "ril_core.h"
 #include "ril_platform.h"
 #include "ril_queue.h"
+#include "system_config.h"
 
 namespace {
 
@@ -336,20 +336,20 @@ void TrySetCdmaDormancy(void *)
 // else 0 (also when the modem cannot be asked).
 int32_t GetCurrentAcqorder(void)
 {
-    AtResponse *resp = nullptr;
-    int32_t ret = SendSingleLineAtCommand("AT^SYSCFGEX?", "^SYSCFGEX:", &resp);
-    AtResponsePtr guard(resp);
-    if (ret != 0 || resp == nullptr || resp->success == 0 || resp->intermediates == nullptr) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d cmd return errno: %d", __func__, GetOstrelModemId(), ret);
+    AtResponsePtr answer;
+    SysCfgExAnswer parsed;
+    int32_t ret = QuerySysCfgEx(answer, parsed);
+    if (ret != 0) {
+        bool answered = answer != nullptr && answer->success != 0 && answer->intermediates != nullptr;
+        if (answered) {
+            ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] AtTokStart(&line) faild", __func__);
+        } else {
+            ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d cmd return errno: %d", __func__, GetOstrelModemId(), ret);
+        }
         return 0;
     }
-    char *line = resp->intermediates->line;
-    if (AtTokStart(&line) != 0) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] AtTokStart(&line) faild", __func__);
-        return 0;
-    }
-    char *acqorder = nullptr;
-    if (AtTokNextStr(&line, &acqorder) != 0) {
+    const char *acqorder = parsed.Has(SYSCFGEX_ORDER) ? parsed.Order() : nullptr;
+    if (acqorder == nullptr) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] AtTokNextStr(&line, &acqorder) faild", __func__);
         return 0;
     }
