@@ -10,6 +10,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -281,9 +282,12 @@ void UnsolicitedUrspRpt(const char *line, const char *)
         return;
     }
     PendingNotices &pending = g_urspNotices[GetOstrelModemId()];
-    {
+    try {
         std::lock_guard<std::mutex> guard(pending.lock);
         pending.lines.emplace_back(line);
+    } catch (const std::bad_alloc &) {
+        Log(ADP_LOG_ERROR, __func__, "string == NULL");
+        return;
     }
     // The pointer only marks the work as a notice's; the line waits above.
     RequestAsyncTimedCallback(OnUrspRptEvent, reinterpret_cast<void *>(static_cast<uintptr_t>(1)), nullptr, 0);
