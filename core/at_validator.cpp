@@ -24,6 +24,7 @@ enum CharClass : uint16_t {
     CC_UNQUOTED = 1 << 12,     // printable ASCII but '"', ',' and ';'
     CC_UNQUOTED_TEXT = 1 << 13, // anything but a control character, ';' and '"'
     CC_PLUS = 1 << 14,
+    CC_UNDERSCORE = 1 << 15,
 };
 
 constexpr std::array<uint16_t, 256> MakeClassTable()
@@ -77,6 +78,9 @@ constexpr std::array<uint16_t, 256> MakeClassTable()
         if (c == '.') {
             m |= CC_DOT;
         }
+        if (c == '_') {
+            m |= CC_UNDERSCORE;
+        }
         if (c >= 0x20 && c != 0x7F && c != '"') {
             m |= CC_QUOTABLE;
         }
@@ -113,6 +117,7 @@ constexpr FieldRule kFieldRules[] = {
     { AtField::UNQUOTED,     CC_UNQUOTED,                       1, 0, false, false },
     { AtField::UNQUOTED_TEXT, CC_UNQUOTED_TEXT,                 1, 0, false, false },
     { AtField::SMSC_ADDRESS, CC_DIGIT | CC_PLUS,                1, 0, false, false, true },
+    { AtField::INTERFACE_NAME, CC_ALPHA | CC_DIGIT | CC_UNDERSCORE | CC_HYPHEN | CC_DOT, 1, 15, false, false },
 };
 
 // Every ','-separated item is '-' at most once, at its front, and then at least one digit.

@@ -56,7 +56,7 @@ const UnsolEntry g_preUnsolTable[] = {
 const UnsolEntry g_unsolTable[] = {
     { "^HPLMN:", UnsolicitedImsiHplmn },
     { "+CGREG:", UnsolicitedNetworkCgregChanged },
-    { "+CME ERROR: 150", nullptr },  // UnsolicitedCmeErr150
+    { "+CME ERROR: 150", UnsolicitedCmeErr150 },
     { "^DEND:", UnsolicitedDend },
     { "^DCONN:", UnsolicitedDconn },
     { "^EMRSSIRPT:", UnsolicitedEmrssiChanged },
@@ -101,7 +101,7 @@ const UnsolEntry g_unsolTable[] = {
     { "^CSSI:", OnImsSupplementServiceNotification },
     { "^CSSUEX:", OnImsSupplementServiceNotification },
     { "^VOICEPREFERSTATUS:", nullptr },  // UnsolicitedVoicePreferStatusReport
-    { "^DSFLOWRPT", nullptr },  // UnsolicitedDsFlowInfoReport
+    { "^DSFLOWRPT", UnsolicitedDsFlowInfoReport },
     { "^TEETIMEOUT", nullptr },  // UnsolicitedTeeTaskTimeOut
     { "^CALLMODIFYIND:", nullptr },  // UnsolicitedCallModify
     { "^CALLMODIFYBEG:", nullptr },  // UnsolicitedCallModifyBegin
@@ -112,14 +112,14 @@ const UnsolEntry g_unsolTable[] = {
     { "^VTDENDV6", UnsolicitedVtDataDisconnect },
     { "^XPASSINFO", nullptr },  // UnsolicitedXpassInfoRpt
     { "^ECONFSTATE:", UnsolicitedEnhanceConferenceState },
-    { "^APDSFLOWRPT", nullptr },  // UnsolicitedApDsFlowInfoReport
+    { "^APDSFLOWRPT", UnsolicitedApDsFlowInfoReport },
     { "^IMSMTRPT", UnsolicitedImsCallMtStates },
     { "^EMCCBM", nullptr },  // UnsolicitedEmergencyCallbackMode
     { "^IMSCTRLMSGU:", nullptr },  // UnsolicitedImsaVowifiMsg
     { "^IMSRATHO:", nullptr },  // UnsolicitedImsRatHandover
     { "^IMSSRVSTATUS:", nullptr },  // UnsolicitedImsServicestateUpdate
     { "^SIMSWITCH:", nullptr },  // UnsolicitedSimSwitch
-    { "^LIMITPDPACT:", nullptr },  // UnsolicitedLimitPdpActInd
+    { "^LIMITPDPACT:", UnsolicitedLimitPdpActInd },
     { "^LPDCPINFORPT:", UnsolicitedLtePdcpInfo },
     { "^LTERLQUALINFO:", UnsolicitedLteRrcInfo },
     { "^ANTSTATE:", nullptr },  // UnsolicitedAntstate
@@ -127,7 +127,7 @@ const UnsolEntry g_unsolTable[] = {
     { "^IMSHOLDTONE:", UnsolicitedImsHoldTone },
     { "^BESTFREQ:", nullptr },  // UnsolicitedBestFreq
     { "^CEND", UnsolicitedCallEndZqd },
-    { "^VTFLOWRPT", nullptr },  // UnsolicitedVtFlowInfoReport
+    { "^VTFLOWRPT", UnsolicitedVtFlowInfoReport },
     { "^LCACELLEX:", nullptr },  // UnsolicitedLcaCellEx
     { "^CALLALTSRV", UnsolicitedCallAlternateService },
     { "^IMSEMCSTAT:", UnsolicitedEmcDataConnectState },
@@ -147,7 +147,7 @@ const UnsolEntry g_unsolTable[] = {
     { "^IMSREGERR", nullptr },  // UnsolicitedImsRegErrorReport
     { "^ULFREQRPT", UnsolicitedCellUlfreq },
     { "^DETECTPLMN", UnsolicitedDetectPlmn },
-    { "^CPOLICYRPT:", nullptr },  // UnsolicitedUrspRpt
+    { "^CPOLICYRPT:", UnsolicitedUrspRpt },
     { "^FUSIONCALLRAWU:", UnsolicitedFusionCallRaw },
     { "^CSID:", UnsolicitedNetworkChanged },
     { "^CLOCINFO:", UnsolicitedNetworkChanged },
@@ -175,7 +175,7 @@ const UnsolEntry g_unsolTable[] = {
     { "+COPS:", UnsolicitedAvailableNetworks },
     { "+CME ERROR:", UnsolicitedCommonCmeError },
     { "^CROWDSRCINFO", UnsolicitedCrowdSrcCellInfo },
-    { "^DSAMBR:", nullptr },  // UnsolicitedApnAmbr
+    { "^DSAMBR:", UnsolicitedApnAmbr },
     { "^EONS:", UnsolicitedNetworkStateChanged },
 };
 

@@ -69,6 +69,8 @@ std::string ReadParam(const char *key, const char *defaultValue);
 // The timers' intervals in milliseconds, -1 for the product's 160 and 85
 // seconds; only the test knobs of data_testing.h set them.
 extern std::atomic<int64_t> g_setupTimeoutMs;
+/* The fast-dormancy repeat interval after a SIM ready, in milliseconds. */
+extern std::atomic<int64_t> g_fastDormRepeatMs;
 extern std::atomic<int64_t> g_deactivateTimeoutMs;
 // The emergency PDN's setup and deactivation intervals in milliseconds, -1
 // for the product's 160 and 85 seconds; only the test knob sets them.

@@ -29,3 +29,8 @@ void SetEmcPdnTimeoutsForTest(int64_t setupMs, int64_t deactivateMs)
     g_emcSetupTimeoutMs.store(setupMs, std::memory_order_relaxed);
     g_emcDeactivateTimeoutMs.store(deactivateMs, std::memory_order_relaxed);
 }
+
+void SetFastDormRepeatIntervalForTest(int64_t ms)
+{
+    g_fastDormRepeatMs.store(ms < 0 ? 10000 : ms, std::memory_order_relaxed);
+}

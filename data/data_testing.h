@@ -21,4 +21,7 @@ void SetDataCallTimeoutsForTest(int64_t setupMs, int64_t deactivateMs);
 /* The same for the emergency PDN's setup and deactivation. */
 void SetEmcPdnTimeoutsForTest(int64_t setupMs, int64_t deactivateMs);
 
+/* The fast-dormancy repeats after a SIM ready, in milliseconds; -1 restores 10 s. */
+void SetFastDormRepeatIntervalForTest(int64_t ms);
+
 #endif

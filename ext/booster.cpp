@@ -15,6 +15,7 @@
 #include "booster_wire.h"
 #include "card_status.h"
 #include "cloud_services.h"
+#include "data_services.h"
 #include "ext_services.h"
 #include "ril_core.h"
 #include "ril_platform.h"
@@ -84,7 +85,7 @@ static_assert(std::size(g_boosterRilEvent) == 49);
 
 // Same convention: a row without handler is answered "not supported".
 const BoosterInfoEntry g_boosterInfo[] = {
-    { BOOSTER_INFO_GET_AMBR_FOR_SA, nullptr },  // HandleGetAmbrForSA
+    { BOOSTER_INFO_GET_AMBR_FOR_SA, HandleGetAmbrForSA },
     { BOOSTER_INFO_GET_CELL_FREQ, RequestGetCellFreqInfo },
     { BOOSTER_INFO_INIT_SAT_CAP_CFG, nullptr },  // HandleInitSatCapCfg
     { 3001, nullptr },  // HandleInitSatCapCfg

@@ -43,21 +43,35 @@ bool IsFusionModem()
 
 extern "C" {
 
-void BuildRmnetPrivRequest(int32_t command, int32_t value, RmnetPrivCmd *cmd, struct ifreq *ifr)
+bool BuildRmnetPrivRequestOn(const char *ifName, int32_t command, int32_t value, RmnetPrivCmd *cmd,
+    struct ifreq *ifr)
 {
     memset(cmd, 0, sizeof(*cmd));
     memset(ifr, 0, sizeof(*ifr));
     cmd->cmd = command;
     cmd->value = value;
-    snprintf(ifr->ifr_name, sizeof(ifr->ifr_name), "%s", RMNET_PRIV_IFNAME);
     ifr->ifr_data = reinterpret_cast<char *>(cmd);
+    // A name that does not fit stays empty: the driver then refuses the request.
+    if (ifName == nullptr || strlen(ifName) >= sizeof(ifr->ifr_name)) {
+        return false;
+    }
+    memcpy(ifr->ifr_name, ifName, strlen(ifName));
+    return true;
 }
 
-int32_t SendRmnetPrivCmd(const char *func, const char *ioctlFailure, int32_t command, int32_t value)
+void BuildRmnetPrivRequest(int32_t command, int32_t value, RmnetPrivCmd *cmd, struct ifreq *ifr)
+{
+    (void)BuildRmnetPrivRequestOn(RMNET_PRIV_IFNAME, command, value, cmd, ifr);
+}
+
+int32_t SendRmnetPrivCmdOn(const char *func, const char *ioctlFailure, const char *ifName, int32_t command,
+    int32_t value)
 {
     RmnetPrivCmd cmd;
     struct ifreq ifr;
-    BuildRmnetPrivRequest(command, value, &cmd, &ifr);
+    if (!BuildRmnetPrivRequestOn(ifName, command, value, &cmd, &ifr)) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] strncpy_s fail", func);
+    }
     int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         int32_t err = errno;
@@ -71,6 +85,11 @@ int32_t SendRmnetPrivCmd(const char *func, const char *ioctlFailure, int32_t com
     }
     close(fd);
     return result;
+}
+
+int32_t SendRmnetPrivCmd(const char *func, const char *ioctlFailure, int32_t command, int32_t value)
+{
+    return SendRmnetPrivCmdOn(func, ioctlFailure, RMNET_PRIV_IFNAME, command, value);
 }
 
 // <int32 groAggregationValue>

@@ -30,6 +30,7 @@ enum class AtField : int32_t {
     UNQUOTED = 12,     // goes between commas without quotes: printable ASCII but '"', ',' and ';'
     UNQUOTED_TEXT = 13, // placed as it stands, commas included: any byte but a control character, ';' and '"'
     SMSC_ADDRESS = 14, // a service-centre address: an optional leading '+' and digits
+    INTERFACE_NAME = 15, // a network interface: 1 to 15 letters, digits, '_', '-' and '.'
 };
 
 /* Longest value any kind accepts: the limit of one command line. */

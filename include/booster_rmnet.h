@@ -7,6 +7,7 @@
 #define OSTREL_BOOSTER_RMNET_H
 
 #include <net/if.h>
+#include <stdbool.h>
 #include <stdint.h>
 
 #ifdef __cplusplus
@@ -30,11 +31,17 @@ typedef struct {
 
 /* Zeroes both records and fills them: the interface name and the data pointer to cmd. */
 void BuildRmnetPrivRequest(int32_t command, int32_t value, RmnetPrivCmd *cmd, struct ifreq *ifr);
+/* The same on a named interface; false (the name left empty) for NULL or 16 characters or more. */
+bool BuildRmnetPrivRequestOn(const char *ifName, int32_t command, int32_t value, RmnetPrivCmd *cmd,
+    struct ifreq *ifr);
 /*
  * Issues the command; 0, or the errno of the failed step (logged as
  * "[<func>] m<modem> <failure>, ret: <errno> <text>" for the ioctl).
  */
 int32_t SendRmnetPrivCmd(const char *func, const char *ioctlFailure, int32_t command, int32_t value);
+/* The same on a named interface. */
+int32_t SendRmnetPrivCmdOn(const char *func, const char *ioctlFailure, const char *ifName, int32_t command,
+    int32_t value);
 
 #ifdef __cplusplus
 }

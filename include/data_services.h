@@ -429,6 +429,45 @@ bool IsInWcdmaTimer(void);
 bool IsInCdmaTimer(void);
 /* The dormancy window step of each registration reply, with the ^SYSINFOEX system mode. */
 void FastDormParaConfig(int32_t sysMode);
+/* 2 for an acquisition order with "07", 1 with "03" or "00", else 0 (also on failure). */
+int32_t GetCurrentAcqorder(void);
+/* The window timer (channel 0); the pointer value is the number of its window. */
+void T1TimeoutCallback(void *param);
+
+/* Flow statistics: requests 625, 626, 627, 646, 648 and 649, and the flow
+ * reports (reader thread), whose fields point into the modem's texts. */
+void RequestGetDsFlowInfo(const void *data, size_t dataLen, void *token);
+void RequestClearDsFlowInfo(const void *data, size_t dataLen, void *token);
+void RequestSetDsFlowReportFlag(const void *data, size_t dataLen, void *token);
+void RequestSetApDsFlowReportConfig(const void *data, size_t dataLen, void *token);
+void RequestSetDsFlowNvWriteConfigPara(const void *data, size_t dataLen, void *token);
+void RequestGetDsFlowNvWriteConfigPara(const void *data, size_t dataLen, void *token);
+void UnsolicitedDsFlowInfoReport(const char *s, const char *second);
+void UnsolicitedApDsFlowInfoReport(const char *s, const char *second);
+void UnsolicitedVtFlowInfoReport(const char *s, const char *second);
+
+/* The route selection policy notice (reader thread) and its section walk on
+ * channel 0; the APN-AMBR notice; the booster's session-AMBR query, which
+ * answers its request once. */
+void UnsolicitedUrspRpt(const char *line, const char *second);
+void OnUrspRptEvent(void *param);
+void UnsolicitedApnAmbr(const char *s, const char *second);
+void HandleGetAmbrForSA(void *token, const uint8_t *data, uint16_t dataLen);
+
+/* The other data requests and notices. */
+void DeactivatePdpConnectionByCid(int32_t cid);
+void RequestLastDataCallFailCause(const void *data, size_t dataLen, void *token);
+void RequestResetAllConnections(const void *data, size_t dataLen, void *token);
+void RequestInformModemTetherStatus(const void *data, size_t dataLen, void *token);
+void RequestSetDataSwitch(const void *data, size_t dataLen, void *token);
+void RequestSetDataRoamSwitch(const void *data, size_t dataLen, void *token);
+void RequestGetLteAttachInfo(const void *data, size_t dataLen, void *token);
+void RequestStartKeepalive(const void *data, size_t dataLen, void *token);
+void RequestStopKeepalive(const void *data, size_t dataLen, void *token);
+void RequestStartlce(const void *data, size_t dataLen, void *token);
+void RequestPullIcedata(const void *data, size_t dataLen, void *token);
+void UnsolicitedLimitPdpActInd(const char *s, const char *second);
+void UnsolicitedCmeErr150(const char *s, const char *second);
 
 #ifdef __cplusplus
 }

@@ -153,6 +153,19 @@ const FieldCase kFieldCases[] = {
     { "\"+86\"", AtField::SMSC_ADDRESS, 0, false },
     { "", AtField::SMSC_ADDRESS, 0, false },
     { "+86138", AtField::SMSC_ADDRESS, 5, false },
+    // INTERFACE_NAME: 1 to 15 letters, digits, '_', '-' and '.'
+    { "rmnet0", AtField::INTERFACE_NAME, 0, true },
+    { "rndis0", AtField::INTERFACE_NAME, 0, true },
+    { "usb_eth-1.2", AtField::INTERFACE_NAME, 0, true },
+    { "abcdefghijklmno", AtField::INTERFACE_NAME, 0, true },
+    { "abcdefghijklmnop", AtField::INTERFACE_NAME, 0, false },
+    { "rmnet0", AtField::INTERFACE_NAME, 5, false },
+    { "rm\"net", AtField::INTERFACE_NAME, 0, false },
+    { "rmnet0;", AtField::INTERFACE_NAME, 0, false },
+    { "rm net", AtField::INTERFACE_NAME, 0, false },
+    { "rm/net", AtField::INTERFACE_NAME, 0, false },
+    { "rmnet,0", AtField::INTERFACE_NAME, 0, false },
+    { "", AtField::INTERFACE_NAME, 0, false },
     // a kind nobody defined
     { "1", static_cast<AtField>(99), 0, false },
 };
@@ -171,7 +184,7 @@ TEST(AtFieldValidator, EveryControlCharacterIsRefusedByEveryKind)
                               AtField::NUMERIC_LIST, AtField::PLMN, AtField::APN, AtField::DTMF,
                               AtField::FACILITY, AtField::ECC_NUMBER, AtField::SIGNED_LIST,
                               AtField::LOCK_MODE, AtField::UNQUOTED, AtField::UNQUOTED_TEXT,
-                              AtField::SMSC_ADDRESS };
+                              AtField::SMSC_ADDRESS, AtField::INTERFACE_NAME };
     for (AtField kind : kinds) {
         for (int c = 0; c < 0x20; ++c) {
             std::string value = "4600";
