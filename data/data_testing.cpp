@@ -29,3 +29,8 @@ void SetEmcPdnTimeoutsForTest(int64_t setupMs, int64_t deactivateMs)
     g_emcSetupTimeoutMs.store(setupMs, std::memory_order_relaxed);
     g_emcDeactivateTimeoutMs.store(deactivateMs, std::memory_order_relaxed);
 }
+
+void SetDetachPsCheckIntervalForTest(int64_t ms)
+{
+    g_detachPsCheckMs.store(ms, std::memory_order_relaxed);
+}

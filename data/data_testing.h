@@ -21,4 +21,8 @@ void SetDataCallTimeoutsForTest(int64_t setupMs, int64_t deactivateMs);
 /* The same for the emergency PDN's setup and deactivation. */
 void SetEmcPdnTimeoutsForTest(int64_t setupMs, int64_t deactivateMs);
 
+/* The interval of the check that keeps the slave modem's data priority
+ * after a detach, in milliseconds; -1 restores the product's 30 seconds. */
+void SetDetachPsCheckIntervalForTest(int64_t ms);
+
 #endif
