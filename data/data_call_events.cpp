@@ -542,8 +542,10 @@ void OnDataConnEvent(void *param)
     } else {
         OnIpv4DataCallSetup(slot, true, true);
     }
+    // Only the retried call's slot, under its spare cid, completes the
+    // retry; another call that comes up meanwhile leaves it running.
     RilDirectRetryConfig *retry = GetRilDirectRetryConfig();
-    if (retry->switchFlag != 0 && retry->doingFlag != 0 && slot->state == PDP_STATE_CONNECTED) {
+    if (DirectRetryRunningOn(index) && (slot->cid == 7 || slot->cid == 8) && slot->state == PDP_STATE_CONNECTED) {
         retry->doingFlag = 0;
         if (slot->directRetryLeft > 0) {
             --slot->directRetryLeft;

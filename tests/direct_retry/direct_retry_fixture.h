@@ -96,8 +96,16 @@ protected:
         for (const auto &[prefix, reply] : dhcp_) {
             modem_->Answer(prefix, reply);
         }
-        modem_->Answer("AT^DHCP=", { kDhcp, "OK" });
+        dhcpRule_ = modem_->Answer("AT^DHCP=", { kDhcp, "OK" });
         modem_->Answer("AT+CGCONTRDP=", { "+CGCONTRDP: 1,5,\"cmnet\",\"10.0.0.1\",,,,,,,,,,,,,,,7", "OK" });
+    }
+    // From now on the modem refuses the address query of that cid.
+    int FailDhcp(int32_t cid)
+    {
+        modem_->RemoveRule(dhcpRule_);
+        int rule = modem_->Answer("AT^DHCP=" + std::to_string(cid), { "ERROR" });
+        dhcpRule_ = modem_->Answer("AT^DHCP=", { kDhcp, "OK" });
+        return rule;
     }
     void *Setup(SetupRequest request, int modem = 0)
     {
@@ -202,6 +210,7 @@ protected:
     // Rules tried before the general "^DHCP:" answer: command prefix, answer lines.
     std::vector<std::pair<std::string, std::vector<std::string>>> dhcp_;
     std::vector<int> listRules_;
+    int dhcpRule_ = -1;
 };
 
 } // namespace retrytest
