@@ -245,6 +245,18 @@ void FillResponse(PdpContext *slot, bool answer, const char *address, const char
     CompletePdpToken2(slot, VRIL_E_SUCCESS, &response, sizeof(response));
 }
 
+// A running direct retry ends its own call by a rollback, which reports the
+// call's loss; any other call's setup fails as usual.
+void FailSetupOrRollBack(PdpContext *slot, const char *protocol)
+{
+    const RilDirectRetryConfig *retry = GetRilDirectRetryConfig();
+    if (retry->switchFlag != 0 && retry->doingFlag != 0 &&
+        RollbackforDirectRetryFail(1, protocol, retry->errCode, slot, 0) != 0) {
+        return;
+    }
+    FailSetupAndCleanUp(slot, protocol);
+}
+
 // The list changes once a second family joined an answered call.
 void ReportSecondFamily(int32_t result, const char *family)
 {
@@ -591,12 +603,7 @@ int32_t OnIpv4DataCallSetup(PdpContext *slot, bool disableIpv6, bool answer)
     }
     // An IPv6 side that the host already has keeps the call; the caller decides.
     if (slot->state != PDP_STATE_V6_UP_WAIT_V4) {
-        // A running retry ends its own call; any other call fails as usual.
-        const RilDirectRetryConfig *retry = GetRilDirectRetryConfig();
-        if (retry->switchFlag == 0 || retry->doingFlag == 0 ||
-            RollbackforDirectRetryFail(1, "IP", retry->errCode, slot, 0) == 0) {
-            FailSetupAndCleanUp(slot, "IP");
-        }
+        FailSetupOrRollBack(slot, "IP");
     }
     return 0;
 }
@@ -612,7 +619,7 @@ int32_t OnIpv6DataCallSetup(PdpContext *slot, bool answer)
         free(address);
         free(dnses);
         if (Is(slot->pdpType, "IPV6")) {
-            FailSetupAndCleanUp(slot, "IPV6");
+            FailSetupOrRollBack(slot, "IPV6");
         }
         return 0;
     }
@@ -628,7 +635,7 @@ int32_t OnIpv6DataCallSetup(PdpContext *slot, bool answer)
         free(address);
         free(dnses);
         if (Is(slot->pdpType, "IPV6")) {
-            FailSetupAndCleanUp(slot, "IPV6");
+            FailSetupOrRollBack(slot, "IPV6");
         }
         return 0;
     }

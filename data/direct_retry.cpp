@@ -184,24 +184,24 @@ bool ChangeRilDirectRetryCmdSet(int32_t newCid)
     char prefix1[CMD_PREFIX_LEN + 1] = {0};
     char prefix2[CMD_PREFIX_LEN + 1] = {0};
     if (snprintf(prefix1, sizeof(prefix1), "AT+CGDCONT=%d", newCid) != static_cast<int>(CMD_PREFIX_LEN)) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] R_D_R: sprintf_s CGDCONT error because of cid %d !", __func__,
+        ADP_LogPrint(ADP_LOG_DEBUG, TAG_RIL, "[%s] R_D_R: sprintf_s CGDCONT error because of cid %d !", __func__,
             newCid);
         return false;
     }
     if (snprintf(prefix2, sizeof(prefix2), "AT^NDISDUP=%d", newCid) != static_cast<int>(CMD_PREFIX_LEN)) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] R_D_R: sprintf_s NDISDUP error because of cid %d !", __func__,
+        ADP_LogPrint(ADP_LOG_DEBUG, TAG_RIL, "[%s] R_D_R: sprintf_s NDISDUP error because of cid %d !", __func__,
             newCid);
         return false;
     }
     char *cmd1 = BackupCmd(0);
     char *cmd2 = BackupCmd(1);
     if (strlen(cmd1) < CMD_PREFIX_LEN) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] R_D_R: memncpy_s CGDCONT error because of buf %s !", __func__,
+        ADP_LogPrint(ADP_LOG_DEBUG, TAG_RIL, "[%s] R_D_R: memncpy_s CGDCONT error because of buf %s !", __func__,
             MaskedAtCommandText(cmd1).c_str());
         return false;
     }
     if (strlen(cmd2) < CMD_PREFIX_LEN) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] R_D_R: memncpy_s NDISDUP error because of buf %s !", __func__,
+        ADP_LogPrint(ADP_LOG_DEBUG, TAG_RIL, "[%s] R_D_R: memncpy_s NDISDUP error because of buf %s !", __func__,
             MaskedAtCommandText(cmd2).c_str());
         return false;
     }
