@@ -459,7 +459,8 @@ void HandleDisconnect(char *line)
     } else {
         int32_t plan = -1;
         int32_t oldCid = slot->cid;
-        if (NeedRilDirectRetry(index, errorCode, backOff, &plan) != 0 && DoRilDirectRetry(plan, index, errorCode) != 0) {
+        if (NeedRilDirectRetry(index, errorCode, backOff, &plan) != 0 &&
+            DoRilDirectRetry(plan, index, errorCode) != 0) {
             ADP_LogPrint(ADP_LOG_INFO, TAG_RIL,
                 "[%s] Doing R_D_R success for pdpIndex %d old cid %d, Do not report this DEND!!!!", __func__, index,
                 oldCid);

@@ -207,8 +207,10 @@ bool ChangeRilDirectRetryCmdSet(int32_t newCid)
     }
     memcpy(cmd1, prefix1, CMD_PREFIX_LEN);
     memcpy(cmd2, prefix2, CMD_PREFIX_LEN);
-    ADP_LogPrint(ADP_LOG_DEBUG, TAG_RIL, "[%s] R_D_R: change cmd1 to %s !", __func__, MaskedAtCommandText(cmd1).c_str());
-    ADP_LogPrint(ADP_LOG_DEBUG, TAG_RIL, "[%s] R_D_R: change cmd2 to %s !", __func__, MaskedAtCommandText(cmd2).c_str());
+    ADP_LogPrint(ADP_LOG_DEBUG, TAG_RIL, "[%s] R_D_R: change cmd1 to %s !", __func__,
+        MaskedAtCommandText(cmd1).c_str());
+    ADP_LogPrint(ADP_LOG_DEBUG, TAG_RIL, "[%s] R_D_R: change cmd2 to %s !", __func__,
+        MaskedAtCommandText(cmd2).c_str());
     return true;
 }
 

@@ -239,6 +239,8 @@ struct NoRetryCase {
     const char *name;
     const char *config;
     const char *dend;
+    const char *refusal; // the decision's log line and its level (3 debug, 6 error)
+    int level;
     std::vector<std::pair<std::string, std::string>> params;
     int screen = 1;
     bool spareCidsTaken = false;
@@ -248,18 +250,20 @@ struct NoRetryCase {
 };
 
 const NoRetryCase kNoRetryCases[] = {
-    { "Off", "0", "^DEND: 1,36,\"IP\"", {} },
-    { "TimeoutAboveFour", "5,3,36", "^DEND: 1,36,\"IP\"", {} },
-    { "RetriesAboveTen", "2,11,36", "^DEND: 1,36,\"IP\"", {} },
-    { "NoErrorCode", "2,3,0", "^DEND: 1,36,\"IP\"", {} },
-    { "CodesStopAtZero", "2,3,36,0,38", "^DEND: 1,38,\"IP\"", {} },
-    { "ScreenOff", "2,3,36,38", "^DEND: 1,36,\"IP\"", {}, 0 },
-    { "BackOffGiven", "2,3,36,38", "^DEND: 1,36,\"IP\",30",
+    { "Off", "0", "^DEND: 1,36,\"IP\"", "No need to do because of Switch 0, Doingflag 0", 3, {} },
+    { "TimeoutAboveFour", "5,3,36", "^DEND: 1,36,\"IP\"", "No need to do because of Switch 0, Doingflag 0", 3, {} },
+    { "RetriesAboveTen", "2,11,36", "^DEND: 1,36,\"IP\"", "No need to do because of Switch 0, Doingflag 0", 3, {} },
+    { "NoErrorCode", "2,3,0", "^DEND: 1,36,\"IP\"", "No need to do because of Switch 0, Doingflag 0", 3, {} },
+    { "CodesStopAtZero", "2,3,36,0,38", "^DEND: 1,38,\"IP\"", "No need to do because of errorCode 38", 6, {} },
+    { "ScreenOff", "2,3,36,38", "^DEND: 1,36,\"IP\"", "because of screen off or modem 0", 3, {}, 0 },
+    { "BackOffGiven", "2,3,36,38", "^DEND: 1,36,\"IP\",30", "No need to do because of retry time 30", 3,
         { { "const.vendor.ril.data.config.zv_data_retry_enabled", "true" } } },
-    { "Modem1", "2,3,36,38", "^DEND: 1,36,\"IP\"", {}, 1, false, 1 },
-    { "SpareCidsTaken", "2,3,36,38", "^DEND: 1,36,\"IP\"", {}, 1, true },
-    { "RetriesUsedUp", "2,1,36", "^DEND: 7,36,\"IP\"", {}, 1, false, 0, false, true },
-    { "SavedCommandTooLong", "2,3,36,38", "^DEND: 1,36,\"IP\"", {}, 1, false, 0, true },
+    { "Modem1", "2,3,36,38", "^DEND: 1,36,\"IP\"", "because of screen off or modem 1", 3, {}, 1, false, 1 },
+    { "SpareCidsTaken", "2,3,36,38", "^DEND: 1,36,\"IP\"", "No need to do because of no free cid -1", 6, {}, 1, true },
+    { "RetriesUsedUp", "2,1,36", "^DEND: 7,36,\"IP\"", "No need to do because of Cnt is 0 or cid 7", 3, {}, 1, false,
+        0, false, true },
+    { "SavedCommandTooLong", "2,3,36,38", "^DEND: 1,36,\"IP\"", "No need to do because of invalid backup 0", 3, {}, 1,
+        false, 0, true },
 };
 
 void PrintTo(const NoRetryCase &c, std::ostream *os)
@@ -319,6 +323,11 @@ TEST_P(DirectRetryRefused, ReportsTheLossAtOnce)
     EXPECT_EQ(spareCommands, 0u);
     EXPECT_EQ(ZqdCount(396), replays);
     EXPECT_EQ(LossReports(cid), 1u);
+    bool refused = false;
+    for (const auto &line : host_->Log().Lines()) {
+        refused = refused || (line.text.find(c.refusal) != std::string::npos && line.level == c.level);
+    }
+    EXPECT_TRUE(refused) << c.refusal;
     if (c.spareCidsTaken) {
         ASSERT_TRUE(testkit::OnCommandThread(0, 0, [] {
             PdpMutexGuard lock(0);
