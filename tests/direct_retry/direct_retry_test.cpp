@@ -149,6 +149,32 @@ std::string EndingName(const ::testing::TestParamInfo<Ending> &info)
 INSTANTIATE_TEST_SUITE_P(Endings, DirectRetryEnding,
     ::testing::Values(Ending::DendForSpareCid, Ending::ReplayRefused, Ending::Timeout), EndingName);
 
+// A six-channel build replays and rolls back on channel 5.
+TEST_F(DirectRetry, SixChannelBuildUsesChannelFive)
+{
+    testkit::ModemOptions options;
+    options.sixChannels = true;
+    StartCalls(options);
+    ASSERT_FALSE(HasFatalFailure());
+    ListInactive({ 1 });
+    modem_->Answer("AT^NDISDUP=7,1", { "ERROR" });
+    size_t from = modem_->CommandCount();
+    void *token = Setup(SetupRequest());
+    ASSERT_TRUE(modem_->WaitCommand("AT^NDISDUP=1,1,\"cmnet\"", 0, 5, from));
+    modem_->Inject(0, 0, "^DCONN: 1,\"IPV4\"");
+    ASSERT_TRUE(host_->WaitCompletion(token));
+    from = modem_->CommandCount();
+    modem_->Inject(0, 0, "^DEND: 1,36,\"IP\"");
+    ASSERT_TRUE(modem_->WaitCommand("AT^NDISDUP=7,1,\"cmnet\"", 0, 5, from));
+    EXPECT_TRUE(modem_->HasCommand("AT^CHDATA=7,1", 0, 5));
+    ASSERT_TRUE(WaitLossReport(1));
+    ASSERT_TRUE(modem_->WaitCommandWhere([&](const testkit::Command &c) {
+        return c.index >= from && c.channel == 5 && c.text == "AT+CGDCONT=7";
+    }));
+    EXPECT_TRUE(host_->Log().HasLog("Rollback Cmd using AT channel 5"));
+    EXPECT_EQ(LossReports(1), 1u);
+}
+
 // The retry's own timer, after the call came back, changes nothing.
 TEST_F(DirectRetry, TimeoutAfterSuccessIsIgnored)
 {
