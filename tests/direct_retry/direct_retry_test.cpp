@@ -149,6 +149,31 @@ std::string EndingName(const ::testing::TestParamInfo<Ending> &info)
 INSTANTIATE_TEST_SUITE_P(Endings, DirectRetryEnding,
     ::testing::Values(Ending::DendForSpareCid, Ending::ReplayRefused, Ending::Timeout), EndingName);
 
+// An IPv6 call whose retry gets no address is rolled back and reported
+// lost; the retried call is not failed like a new setup.
+TEST_F(DirectRetry, Ipv6RetryWithoutAddressRollsBack)
+{
+    StartCalls();
+    ASSERT_FALSE(HasFatalFailure());
+    ListInactive({ 1 });
+    modem_->Answer("AT^DHCPV6=7", { "ERROR" });
+    modem_->Answer("AT^DHCPV6=", { "^DHCPV6: 2001:db8::1,ffff:ffff:ffff:ffff::,fe80::1,fe80::1,2001:db8::53,"
+        "2001:db8::54", "OK" });
+    Up(SetupRequest().Set(6, "IPV6"), 1);
+    size_t from = modem_->CommandCount();
+    modem_->Inject(0, 0, "^DEND: 1,36,\"IPV6\"");
+    ASSERT_TRUE(host_->Log().WaitLog("send ALL AT done for pdpIndex 0, new cid 7"));
+    EXPECT_TRUE(HasExact("AT+CGDCONT=7,\"IPV6\",\"cmnet\"", from));
+    modem_->Inject(0, 0, "^DCONN: 7,\"IPV6\"");
+    ASSERT_TRUE(WaitLossReport(1));
+    for (const char *command : { "AT^NDISDUP=7,0", "AT^CHDATA=7", "AT+CGDCONT=7" }) {
+        EXPECT_TRUE(WaitExact(command, from)) << command;
+    }
+    EXPECT_TRUE(host_->WaitTimersIdle(std::chrono::seconds(3)));
+    EXPECT_EQ(ZqdCount(397), 1u);
+    EXPECT_EQ(LossReports(1), 1u);
+}
+
 // A six-channel build replays and rolls back on channel 5.
 TEST_F(DirectRetry, SixChannelBuildUsesChannelFive)
 {
