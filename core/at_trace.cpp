@@ -234,6 +234,19 @@ void TracePduPiece(const AtContext *ac)
 
 } // namespace at_engine
 
+std::string MaskedAtCommandText(const char *command)
+{
+    if (command == nullptr) {
+        return "";
+    }
+    size_t shown = at_engine::MaskedCommandLength(command);
+    std::string text(command, shown);
+    if (command[shown] != '\0') {
+        text += "***";
+    }
+    return text;
+}
+
 extern "C" {
 
 // On the reader thread; the command mutex is held, since whether the pending

@@ -44,10 +44,21 @@ int32_t CidOf(const void *data, size_t dataLen)
     return text != nullptr ? atoi(text) : 0;
 }
 
-// The slot of a cid; the direct retry keeps none in this build.
-int32_t FindSlotForDeactivation(int32_t cid)
+// The slot of a cid. The default call may run under a spare cid of the
+// direct retry: then cid is rewritten to that cid and retried is set.
+int32_t FindSlotForDeactivation(int32_t &cid, bool &retried)
 {
-    return cid >= 1 ? FindPdpContextByCid(cid) : -1;
+    retried = false;
+    if (cid < 1) {
+        return -1;
+    }
+    int32_t index = FindPdpContextByCid(cid);
+    if (index >= 0) {
+        return index;
+    }
+    index = FindValidPdpContextForRilDirectRetry(&cid);
+    retried = index >= 0;
+    return index;
 }
 
 } // namespace
@@ -73,7 +84,8 @@ void RequestDeactivateDataCall(const void *data, size_t dataLen, void *token)
         RefuseDeactivation(token);
         return;
     }
-    int32_t index = FindSlotForDeactivation(cid);
+    bool retried = false;
+    int32_t index = FindSlotForDeactivation(cid, retried);
     if (index < 0) {
         // The IMS bearer handed out by the intercept has no slot.
         if (cid == GetInterceptedImsCid()) {
@@ -87,6 +99,11 @@ void RequestDeactivateDataCall(const void *data, size_t dataLen, void *token)
         return;
     }
     PdpContext *slot = &GetPdpContextTbl()[index];
+    if (retried) {
+        // The host ends the call that the retry carries: the run ends here.
+        ProcRilDirectTryPdpToken(slot);
+        EndDirectRetryRun();
+    }
     ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] RequestDeactivateDataCallEnhance cid = %d,type = %s", __func__, cid,
         slot->pdpType != nullptr ? slot->pdpType : "NULL");
     if (slot->apnType != nullptr && atoi(slot->apnType) == APN_TYPE_IMS) {
@@ -134,7 +151,8 @@ void RequestDeactivateDataCallPreproc(const void *data, size_t dataLen, void *to
     {
         PdpMutexGuard lock(modemId);
         int32_t cid = CidOf(data, dataLen);
-        int32_t index = FindSlotForDeactivation(cid);
+        bool retried = false;
+        int32_t index = FindSlotForDeactivation(cid, retried);
         if (data == nullptr || cid < 1 || index < 0) {
             if (data == nullptr) {
                 ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "Input param data is NULL");

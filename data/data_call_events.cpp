@@ -245,6 +245,18 @@ void FillResponse(PdpContext *slot, bool answer, const char *address, const char
     CompletePdpToken2(slot, VRIL_E_SUCCESS, &response, sizeof(response));
 }
 
+// A running direct retry ends its own call by a rollback, which reports the
+// call's loss; any other call's setup fails as usual.
+void FailSetupOrRollBack(PdpContext *slot, const char *protocol)
+{
+    const RilDirectRetryConfig *retry = GetRilDirectRetryConfig();
+    if (retry->switchFlag != 0 && retry->doingFlag != 0 &&
+        RollbackforDirectRetryFail(1, protocol, retry->errCode, slot, 0) != 0) {
+        return;
+    }
+    FailSetupAndCleanUp(slot, protocol);
+}
+
 // The list changes once a second family joined an answered call.
 void ReportSecondFamily(int32_t result, const char *family)
 {
@@ -280,7 +292,10 @@ void OnIpv4v6Connected(PdpContext *slot, const std::string &family)
     bool ipv4 = family == "IPV4";
     int32_t state = slot->state;
     if (ipv4 && state == PDP_STATE_ACTIVATING) {
-        if (OnIpv4DataCallSetup(slot, false, true) == 1) {
+        int32_t result = OnIpv4DataCallSetup(slot, false, true);
+        // -1: a retry's half came up with its address, and unless the retry
+        // was rolled back it waits for the other half.
+        if (result == 1 || (result == -1 && slot->state == PDP_STATE_ACTIVATING)) {
             slot->state = PDP_STATE_V4_UP_WAIT_V6;
         }
     } else if (ipv4 && (state == PDP_STATE_V6_UP_WAIT_V4 || state == PDP_STATE_V6_FAIL_WAIT_V4)) {
@@ -295,7 +310,12 @@ void OnIpv4v6Connected(PdpContext *slot, const std::string &family)
             JoinSecondFamily(slot, result, "IPV4");
         }
     } else if (!ipv4 && state == PDP_STATE_ACTIVATING) {
-        if (OnIpv6DataCallSetup(slot, true) == 1) {
+        int32_t result = OnIpv6DataCallSetup(slot, true);
+        if (result == -1) {
+            if (slot->state == PDP_STATE_ACTIVATING) {
+                slot->state = PDP_STATE_V6_UP_WAIT_V4;
+            }
+        } else if (result == 1) {
             slot->state = PDP_STATE_V6_UP_WAIT_V4;
         } else {
             // That family failed here: the call goes on as IPv4 only, and
@@ -392,6 +412,9 @@ void HandleDisconnect(char *line)
         return;
     }
     PdpContext *slot = &GetPdpContextTbl()[index];
+    if (ProcDendForRilDirectRetry(slot, family.c_str(), errorCode, backOff) != 0) {
+        return;
+    }
     int32_t state = slot->state;
     if (state == PDP_STATE_DEACTIVATING) {
         if (!SetRmnetDeviceDown(slot->ifName)) {
@@ -434,6 +457,15 @@ void HandleDisconnect(char *line)
             OnDataCallSetupFail(slot, index, family.c_str(), errorCode, cause, backOff);
         }
     } else {
+        int32_t plan = -1;
+        int32_t oldCid = slot->cid;
+        if (NeedRilDirectRetry(index, errorCode, backOff, &plan) != 0 &&
+            DoRilDirectRetry(plan, index, errorCode) != 0) {
+            ADP_LogPrint(ADP_LOG_INFO, TAG_RIL,
+                "[%s] Doing R_D_R success for pdpIndex %d old cid %d, Do not report this DEND!!!!", __func__, index,
+                oldCid);
+            return;
+        }
         OnDataCallReleased(slot, family.c_str(), errorCode, backOff);
     }
     UpdatePsActivateControlState(slot);
@@ -523,8 +555,10 @@ void OnDataConnEvent(void *param)
     } else {
         OnIpv4DataCallSetup(slot, true, true);
     }
+    // Only the retried call's slot, under its spare cid, completes the
+    // retry; another call that comes up meanwhile leaves it running.
     RilDirectRetryConfig *retry = GetRilDirectRetryConfig();
-    if (retry->switchFlag != 0 && retry->doingFlag != 0 && slot->state == PDP_STATE_CONNECTED) {
+    if (DirectRetryRunningOn(index) && (slot->cid == 7 || slot->cid == 8) && slot->state == PDP_STATE_CONNECTED) {
         retry->doingFlag = 0;
         if (slot->directRetryLeft > 0) {
             --slot->directRetryLeft;
@@ -546,6 +580,10 @@ int32_t OnIpv4DataCallSetup(PdpContext *slot, bool disableIpv6, bool answer)
     bool ok = false;
     if (GetIpv4Address(slot->cid, &address, &dnses) != 1) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "OnIpv4DataCallSetup get ipv4 address failed, need goto error");
+    } else if (ProcDconnForRilDirectRetry(slot, 0, address) != 0) {
+        free(address);
+        free(dnses);
+        return -1;
     } else {
         bool bringDown = !(slot->state == PDP_STATE_V6_UP_WAIT_V4 || slot->state == PDP_STATE_CONNECTED);
         ok = Ipv4SockectInit(slot, address, bringDown);
@@ -566,7 +604,7 @@ int32_t OnIpv4DataCallSetup(PdpContext *slot, bool disableIpv6, bool answer)
     }
     // An IPv6 side that the host already has keeps the call; the caller decides.
     if (slot->state != PDP_STATE_V6_UP_WAIT_V4) {
-        FailSetupAndCleanUp(slot, "IP");
+        FailSetupOrRollBack(slot, "IP");
     }
     return 0;
 }
@@ -582,9 +620,14 @@ int32_t OnIpv6DataCallSetup(PdpContext *slot, bool answer)
         free(address);
         free(dnses);
         if (Is(slot->pdpType, "IPV6")) {
-            FailSetupAndCleanUp(slot, "IPV6");
+            FailSetupOrRollBack(slot, "IPV6");
         }
         return 0;
+    }
+    if (ProcDconnForRilDirectRetry(slot, 1, address) != 0) {
+        free(address);
+        free(dnses);
+        return -1;
     }
     bool bringDown = !(slot->state == PDP_STATE_V4_UP_WAIT_V6 || slot->state == PDP_STATE_CONNECTED);
     bool ok = Ipv6SockectInit(slot, address, bringDown);
@@ -593,7 +636,7 @@ int32_t OnIpv6DataCallSetup(PdpContext *slot, bool answer)
         free(address);
         free(dnses);
         if (Is(slot->pdpType, "IPV6")) {
-            FailSetupAndCleanUp(slot, "IPV6");
+            FailSetupOrRollBack(slot, "IPV6");
         }
         return 0;
     }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "at_channel.h"
 #include "data_services.h"
 #include "ril_queue.h"
 
@@ -33,6 +34,8 @@ constexpr int32_t ZQD_DATA_CONNECTED = 301;
 constexpr int32_t ZQD_DATA_SETUP_FAILED = 302;
 constexpr int32_t ZQD_DATA_RELEASED = 303;
 constexpr int32_t ZQD_DATA_SETUP_REQUEST = 304;
+constexpr int32_t ZQD_DATA_RETRY_STARTED = 396;
+constexpr int32_t ZQD_DATA_RETRY_ROLLED_BACK = 397;
 constexpr int32_t ZQD_DATA_RETRY_CONNECTED = 398;
 
 // Status of a setup answered by its timeout.
@@ -84,8 +87,14 @@ struct timeval DeactivateTimeoutDelay();
 int32_t GetInterceptedImsCid();
 void SetInterceptedImsCid(int32_t cid);
 
-// Direct retry of the setup, in the least form: it never takes an event.
+// True while a direct retry runs on that slot.
 bool DirectRetryRunningOn(int32_t pdpIndex);
+// True for a slot under a spare cid of the direct retry: it carries the
+// default call, whose default cid no other slot has.
+bool DirectRetryCarriesDefaultCall(const PdpContext *slot);
+// A host deactivation takes the retried call over: the run ends and the
+// record forgets the call.
+void EndDirectRetryRun(void);
 
 // Answers a waiting setup of the slot (first and second token) as failed
 // with a record of the given status; the slot is not freed.
@@ -101,6 +110,18 @@ bool TakeTimerTokenWord(void *tokenIdCopy, int32_t &tokenWord);
 // The slot a request's timer fires for (the caller holds the PDP mutex);
 // -1, logged under the caller's name and label, when no slot has it now.
 int32_t FindTimedOutSlot(const char *caller, const char *label, int32_t tokenWord);
+
+// Sends "AT^SYSCFGEX?": 0 with the service domain's text (and the order's,
+// copied into order when orderSize is above 0, else in *orderText) pointing
+// into *response, which the caller frees after its last use of them; -1
+// when the query failed, a field does not read, or the order is not the
+// digits an order command can carry.
+int32_t ResolveSyscfgex(char *order, size_t orderSize, const char **orderText, const char **domain,
+    AtResponse **response);
+// The interval of the check that keeps the slave modem's data priority,
+// in milliseconds; -1 for the product's 30 seconds. Only the test knob sets it.
+extern std::atomic<int64_t> g_detachPsCheckMs;
+struct timeval DetachPsCheckDelay();
 
 // The TCP-reset link: what the kernel module reads, in host byte order.
 constexpr size_t TCP_IFNAME_LEN = 16;

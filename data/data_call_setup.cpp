@@ -459,7 +459,9 @@ bool StartDataCall(const SetupDataCallInput &in, void *token, int32_t &slotIndex
         return false;
     }
     if (in.profilePreset != 1) {
-        if (!SendAtLayerOk(ContextCommand(cid, in).c_str())) {
+        std::string context = ContextCommand(cid, in);
+        BackupCmdSetForRilDirectRetry(slotIndex, context.c_str(), cid, 0);
+        if (!SendAtLayerOk(context.c_str())) {
             return false;
         }
         int32_t pduTimes = GetRilPduSendTimes();
@@ -482,7 +484,9 @@ bool StartDataCall(const SetupDataCallInput &in, void *token, int32_t &slotIndex
             return false;
         }
     }
-    if (SendAtCommandExpectOk(__func__, DialUpCommand(cid, in).c_str()) != 0) {
+    std::string dialUp = DialUpCommand(cid, in);
+    BackupCmdSetForRilDirectRetry(slotIndex, dialUp.c_str(), cid, 1);
+    if (SendAtCommandExpectOk(__func__, dialUp.c_str()) != 0) {
         return false;
     }
     if (GetActivateControlState() == 1) {
@@ -514,12 +518,14 @@ bool StartDataCall(const SetupDataCallInput &in, void *token, int32_t &slotIndex
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "pdp->rilToken is NULL");
         return false;
     }
+    ProcRilDirectTryPdpToken(slot);
     HoldPdpHostToken(slot, token);
     int32_t tokenWord = PdpTokenId(token);
     ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] RequestSetupDataCallEnhance: set timeout for request [%u]", __func__,
         TokenLogId(tokenWord));
     struct timeval delay = SetupTimeoutDelay();
     ScheduleTokenTimer(SetupDataCallTimeout, tokenWord, &delay, IsSupportSixAtChan() ? 5 : 0);
+    ResetNewDirectRetryInfo(slotIndex, cid, tokenWord);
     ADP_LogPrint(ADP_LOG_DEBUG, TAG_RIL, "[%s] m%d cid %d waits for the modem", __func__, modemId, cid);
     return true;
 }
@@ -817,6 +823,7 @@ void RequestSetupDataCall(const void *data, size_t dataLen, void *token)
         return;
     }
     SetDataConnectionInfo2Zqd(ZQD_DATA_SETUP_REQUEST, 0, in.protocol, in.apn, in.apnType);
+    RollbackDirectRetryforNewSetupDataCall(in.apnType);
     SetMultiPdpState();
     if (IsNeedDetachLte(in) && !DetachAndReattach(in)) {
         SetDataConnectionInfo2Zqd(ZQD_DATA_SETUP_FAILED, DATA_CALL_CAUSE_UNKNOWN, nullptr, nullptr, nullptr);

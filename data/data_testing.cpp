@@ -34,3 +34,8 @@ void SetFastDormRepeatIntervalForTest(int64_t ms)
 {
     g_fastDormRepeatMs.store(ms < 0 ? 10000 : ms, std::memory_order_relaxed);
 }
+
+void SetDetachPsCheckIntervalForTest(int64_t ms)
+{
+    g_detachPsCheckMs.store(ms, std::memory_order_relaxed);
+}

@@ -24,4 +24,8 @@ void SetEmcPdnTimeoutsForTest(int64_t setupMs, int64_t deactivateMs);
 /* The fast-dormancy repeats after a SIM ready, in milliseconds; -1 restores 10 s. */
 void SetFastDormRepeatIntervalForTest(int64_t ms);
 
+/* The interval of the check that keeps the slave modem's data priority
+ * after a detach, in milliseconds; -1 restores the product's 30 seconds. */
+void SetDetachPsCheckIntervalForTest(int64_t ms);
+
 #endif

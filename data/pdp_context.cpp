@@ -263,7 +263,8 @@ void FreePdpContext(int32_t pdpIndex)
     if (slot->cid >= 1) {
         SetRmnetDeviceDown(slot->ifName);
     }
-    if (slot->cid == g_defaultCid[modemId].load(std::memory_order_relaxed)) {
+    int32_t defaultCid = g_defaultCid[modemId].load(std::memory_order_relaxed);
+    if (slot->cid == defaultCid || (DirectRetryCarriesDefaultCall(slot) && FindPdpContextByCid(defaultCid) < 0)) {
         g_defaultCid[modemId].store(-1, std::memory_order_relaxed);
     }
     slot->cid = 0;

@@ -195,6 +195,14 @@ struct AtResponseDeleter {
 };
 /* Owns an answer and releases it on every way out. */
 using AtResponsePtr = std::unique_ptr<AtResponse, AtResponseDeleter>;
+
+#include <string>
+/*
+ * A command as a log line outside the engine may quote it: whole when no
+ * masking keyword of the AT trace marks it, else only its text up to and
+ * including the first '=' followed by "***".
+ */
+std::string MaskedAtCommandText(const char *command);
 #endif
 
 #endif

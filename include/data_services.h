@@ -363,6 +363,40 @@ void InitRilDirectRetryProperty(void);
 /* The calling modem's record. */
 RilDirectRetryConfig *GetRilDirectRetryConfig(void);
 
+/*
+ * The direct retry's steps as the data-call code calls them; every caller
+ * holds the modem's g_ostrelPdpMutex. Only modem 0 ever retries.
+ */
+/* Keeps a default-cid setup's command: which 0 the context definition, 1 the dial-up. */
+void BackupCmdSetForRilDirectRetry(int32_t pdpIndex, const char *cmd, int32_t cid, int32_t which);
+/* Records a new default-cid call and gives its slot the configured retries. */
+void ResetNewDirectRetryInfo(int32_t pdpIndex, int32_t cid, int32_t tokenId);
+/* 1 with the spare cid in *newCid (the saved commands then name it), else 0. */
+int32_t NeedRilDirectRetry(int32_t pdpIndex, int32_t errorCode, int32_t retryTime, int32_t *newCid);
+/* 1 once the replay is queued; on 0 the caller reports the loss itself. */
+int32_t DoRilDirectRetry(int32_t newCid, int32_t pdpIndex, int32_t errorCode);
+/* 1 when the "^DCONN:" address (ipType 0 IPv4, 1 IPv6) belonged to a running retry and was dealt with. */
+int32_t ProcDconnForRilDirectRetry(PdpContext *slot, int32_t ipType, const char *address);
+/* 1 when the "^DEND:" ended a running retry and was dealt with. */
+int32_t ProcDendForRilDirectRetry(PdpContext *slot, const char *typeText, int32_t errorCode, int32_t retryTime);
+/*
+ * Ends the running retry of the retried call's slot and reports the call's
+ * loss under its former cid: 1 done, 0 (nothing changed) for any other
+ * slot, which the caller ends by its own path.
+ */
+int32_t RollbackforDirectRetryFail(int32_t needModemRollback, const char *typeText, int32_t errorCode,
+    PdpContext *slot, int32_t retryTime);
+/* Before a new setup: clears a slot still under a spare cid (unless the APN type has bit value 2). */
+void RollbackDirectRetryforNewSetupDataCall(const char *apnTypeText);
+/* The slot that carries the default cid's call under a spare cid (*cid then names it), else -1. */
+int32_t FindValidPdpContextForRilDirectRetry(int32_t *cid);
+/* Frees a running retry's token copy before a host token takes the slot. */
+void ProcRilDirectTryPdpToken(PdpContext *slot);
+/* Queued work: the spare cid's clean-up (the cid in the pointer), the replay and the retry's timeout. */
+void SendRollbackCmdSetForRilDirectRetry(void *param);
+void HandleDirectRetryCmdSet(void *param);
+void DirectRetrySetupDataCallTimeout(void *param);
+
 void InitRilPduSendTimes(void);
 /* 1 to 5, or -1 when the PDU command is not sent. */
 int32_t GetRilPduSendTimes(void);
@@ -416,6 +450,16 @@ void SetActivateControlState(int32_t value);
 
 /* Handler of VRIL_REQUEST_ALLOW_DATA; completes the request itself. */
 void RequestSetDataAllowed(const void *data, size_t dataLen, void *token);
+/* Handlers of DATA_CONNECTION_DETACH (547) and EXT_DATA_CONNECTION_ATTACH (548): "AT^CGCATT". */
+void RequestDataConnectionDetach(const void *data, size_t dataLen, void *token);
+void RequestDataConnectionAttach(const void *data, size_t dataLen, void *token);
+/* Reports 1002 when the order is CDMA 1x without LTE (has "04", neither "03" nor "07"). */
+void TriggerPsRegistrationUpdate4Cdma1x(const char *order);
+/* Queued work of the slave modem's data priority: the restore and keep
+ * booster messages (channel 2) and the 30-second check (channel 1). */
+void RestoreSlaveModemDataPriorCallback(void *param);
+void KeepImproveSlaveModemDataPriorCallback(void *param);
+void CheckDetachPsStateCallback(void *param);
 
 /* The fast-dormancy steps of SIM ready and of the screen handling. */
 void SetTrySetFastdormCnt(int32_t value);

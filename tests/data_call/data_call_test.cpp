@@ -685,9 +685,10 @@ TEST_F(DataCall, SetupTimeoutWaitsOnlyForTheRetriedSlot)
     EXPECT_EQ(failed->error, VRIL_E_GENERIC_FAILURE);
     ASSERT_EQ(failed->decoded.size(), 1u);
     EXPECT_EQ(failed->decoded[0].rfind("status=4097 retry=-1 cid=1", 0), 0u) << failed->decoded[0];
-    // A retry on slot 0 keeps its call waiting past the timeout.
+    // A retry on slot 0 keeps its call waiting past the timeout. The call is
+    // no default-APN call, whose setup would record itself for the retry.
     ASSERT_TRUE(OnCommandThread(0, 0, retryOn(0)));
-    void *token = Dial(SetupRequest("cmnet", "IP"), "AT^NDISDUP=1,1,\"cmnet\"");
+    void *token = Dial(SetupRequest("other", "IP"), "AT^NDISDUP=1,1,\"other\"");
     EXPECT_TRUE(host_->Log().WaitLog("R_D_R is doing, ignore the timeout proc"));
     EXPECT_TRUE(host_->WaitTimersIdle());
     EXPECT_FALSE(host_->FindCompletion(token));
