@@ -154,6 +154,10 @@ TEST_P(AllowDataCases, WritesTheDomain)
     if (c.cmccSim) {
         modem_->Inject(0, 0, "^HPLMN: 46000123456789,2,0");
         ASSERT_TRUE(host_->WaitReport(VRIL_UNSOL_EXT_HPLMN, 0));
+        // The home-network form applies only while the modem camps at home.
+        modem_->Inject(0, 0, "^PLMN: \"460\",\"00\"");
+        ASSERT_TRUE(host_->WaitReport(VRIL_UNSOL_EXT_REGISTER_PLMN_CHANGED, 0));
+        EXPECT_TRUE(testkit::OnCommandThread(c.modem, 0, [] {}));
     }
     if (c.dsdsState1) {
         modem_->Inject(0, 0, "^DSDSSTATE: 1");
