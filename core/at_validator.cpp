@@ -4,6 +4,7 @@
  */
 #include "at_validator.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -22,6 +23,7 @@ enum CharClass : uint16_t {
     CC_ECC = 1 << 10,      // * #
     CC_BINARY_DIGIT = 1 << 11, // 0 1
     CC_UNQUOTED = 1 << 12,     // printable ASCII but '"', ',' and ';'
+    CC_PARAM_LIST = 1 << 13,   // anything but a control character and ';'
 };
 
 constexpr std::array<uint16_t, 256> MakeClassTable()
@@ -72,6 +74,9 @@ constexpr std::array<uint16_t, 256> MakeClassTable()
         if (c >= 0x20 && c != 0x7F && c != '"') {
             m |= CC_QUOTABLE;
         }
+        if (c >= 0x20 && c != 0x7F && c != ';') {
+            m |= CC_PARAM_LIST;
+        }
         t[static_cast<size_t>(c)] = m;
     }
     return t;
@@ -86,6 +91,7 @@ struct FieldRule {
     size_t maxLen;     // 0: only the caller's limit
     bool labels;       // '.' separates non-empty labels
     bool signedItems;  // ',' separates integers, each an optional '-' and digits
+    bool pairedQuotes = false; // every opening '"' is closed, so no text escapes its quotes
 };
 
 constexpr FieldRule kFieldRules[] = {
@@ -102,6 +108,7 @@ constexpr FieldRule kFieldRules[] = {
     { AtField::ECC_NUMBER,   CC_DIGIT | CC_ECC,                 1, 0, false, false },
     { AtField::LOCK_MODE,    CC_BINARY_DIGIT,                   1, 1, false, false },
     { AtField::UNQUOTED,     CC_UNQUOTED,                       1, 0, false, false },
+    { AtField::PARAM_LIST,   CC_PARAM_LIST,                     1, 0, false, false, true },
 };
 
 // Every ','-separated item is '-' at most once, at its front, and then at least one digit.
@@ -162,6 +169,9 @@ bool IsValidAtField(std::string_view value, AtField kind, size_t maxLen)
         return false;
     }
     if (rule->signedItems && !HasSignedItems(value)) {
+        return false;
+    }
+    if (rule->pairedQuotes && std::count(value.begin(), value.end(), '"') % 2 != 0) {
         return false;
     }
     return true;

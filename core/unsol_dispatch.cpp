@@ -12,6 +12,7 @@
 #include "cloud_services.h"
 #include "data_services.h"
 #include "ext_services.h"
+#include "ims_services.h"
 #include "modem_capability.h"
 #include "modem_control.h"
 #include "modem_init.h"
@@ -58,7 +59,7 @@ const UnsolEntry g_unsolTable[] = {
     { "^DCONN:", UnsolicitedDconn },
     { "^EMRSSIRPT:", UnsolicitedEmrssiChanged },
     { "^CERSSI:", UnsolicitedNetworkCerssiChanged },
-    { "^DMCN", nullptr },  // UnsolicitedImsReconnect
+    { "^DMCN", UnsolicitedImsReconnect },
     { "+CMT:", UnsolicitedCmt },
     { "^BST:", UnsolicitedBst },
     { "+CDS:", UnsolicitedCds },
@@ -89,7 +90,7 @@ const UnsolEntry g_unsolTable[] = {
     { "^ACINFO:", nullptr },  // UnsolicitedAccessInfo
     { "^CSCHANNELINFO:", UnsolicitedCsChannelInfo },
     { "^REJINFO:", nullptr },  // UnsolicitedNetworkRejectInfo
-    { "+CIREGU:", nullptr },  // UnsolicitedImsState
+    { "+CIREGU:", UnsolicitedImsState },
     { "+CIREPH:", UnsolicitedSrvccHandover },
     { "^PLMNSELEINFO:", nullptr },  // UnsolicitedVsimPlmnSearchResult
     { "^MIPICLK:", nullptr },  // UnsolicitedMipiclkInfo
@@ -97,12 +98,12 @@ const UnsolEntry g_unsolTable[] = {
     { "+CSSU:", OnSupplementServiceNotification },
     { "^CSSI:", OnImsSupplementServiceNotification },
     { "^CSSUEX:", OnImsSupplementServiceNotification },
-    { "^VOICEPREFERSTATUS:", nullptr },  // UnsolicitedVoicePreferStatusReport
+    { "^VOICEPREFERSTATUS:", UnsolicitedVoicePreferStatusReport },
     { "^DSFLOWRPT", nullptr },  // UnsolicitedDsFlowInfoReport
     { "^TEETIMEOUT", nullptr },  // UnsolicitedTeeTaskTimeOut
-    { "^CALLMODIFYIND:", nullptr },  // UnsolicitedCallModify
-    { "^CALLMODIFYBEG:", nullptr },  // UnsolicitedCallModifyBegin
-    { "^CALLMODIFYEND:", nullptr },  // UnsolicitedCallModifyEnd
+    { "^CALLMODIFYIND:", UnsolicitedCallModify },
+    { "^CALLMODIFYBEG:", UnsolicitedCallModifyBegin },
+    { "^CALLMODIFYEND:", UnsolicitedCallModifyEnd },
     { "^VTDCONNV4:", UnsolicitedVtDataConnectIpv4 },
     { "^VTDCONNV6:", UnsolicitedVtDataConnectIpv6 },
     { "^VTDENDV4", UnsolicitedVtDataDisconnect },
@@ -111,16 +112,16 @@ const UnsolEntry g_unsolTable[] = {
     { "^ECONFSTATE:", UnsolicitedEnhanceConferenceState },
     { "^APDSFLOWRPT", nullptr },  // UnsolicitedApDsFlowInfoReport
     { "^IMSMTRPT", UnsolicitedImsCallMtStates },
-    { "^EMCCBM", nullptr },  // UnsolicitedEmergencyCallbackMode
-    { "^IMSCTRLMSGU:", nullptr },  // UnsolicitedImsaVowifiMsg
-    { "^IMSRATHO:", nullptr },  // UnsolicitedImsRatHandover
-    { "^IMSSRVSTATUS:", nullptr },  // UnsolicitedImsServicestateUpdate
+    { "^EMCCBM", UnsolicitedEmergencyCallbackMode },
+    { "^IMSCTRLMSGU:", UnsolicitedImsaVowifiMsg },
+    { "^IMSRATHO:", UnsolicitedImsRatHandover },
+    { "^IMSSRVSTATUS:", UnsolicitedImsServicestateUpdate },
     { "^SIMSWITCH:", nullptr },  // UnsolicitedSimSwitch
     { "^LIMITPDPACT:", nullptr },  // UnsolicitedLimitPdpActInd
     { "^LPDCPINFORPT:", nullptr },  // UnsolicitedLtePdcpInfo
     { "^LTERLQUALINFO:", nullptr },  // UnsolicitedLteRrcInfo
     { "^ANTSTATE:", nullptr },  // UnsolicitedAntstate
-    { "^IMSREGFAIL:", nullptr },  // UnsolicitedRegFailInfo
+    { "^IMSREGFAIL:", UnsolicitedRegFailInfo },
     { "^IMSHOLDTONE:", UnsolicitedImsHoldTone },
     { "^BESTFREQ:", nullptr },  // UnsolicitedBestFreq
     { "^CEND", UnsolicitedCallEndZqd },
@@ -130,18 +131,18 @@ const UnsolEntry g_unsolTable[] = {
     { "^IMSEMCSTAT:", UnsolicitedEmcDataConnectState },
     { "^BOOSTERNTF:", UnsolicitedCommBooster },
     { "^CUSTPCOINFO", UnsolicitedCustPcoInfo },
-    { "^IMPU", nullptr },  // UnsolicitedImsRegisterType
+    { "^IMPU", UnsolicitedImsRegisterType },
     { "^MTREATTACH", nullptr },  // UnsolicitedSysInforInd
     { "^DSDSSTATE:", UnsolicitedDsdsModeState },
     { "^DUALULRFSTATE:", UnsolicitedDsdaModeState },
     { "^TEMPPROTECT", UnsolicitedLowTemperatureInd },
     { "^LWURC:", nullptr },  // UnsolicitedMimoState
-    { "^RTTERR", nullptr },  // UnsolicitedResponseImsRttError
-    { "^RTTEVT", nullptr },  // UnsolicitedResponseImsRttEvent
+    { "^RTTERR", UnsolicitedResponseImsRttError },
+    { "^RTTEVT", UnsolicitedResponseImsRttEvent },
     { "^ELEVATOR", nullptr },  // UnsolicitedElevatorState
     { "^CLIMSCFG", nullptr },  // UnsolicitiedClImsCfg
     { "^PSEUDBTS", nullptr },  // UnsolicitedRecPseBaseStation
-    { "^IMSREGERR", nullptr },  // UnsolicitedImsRegErrorReport
+    { "^IMSREGERR", UnsolicitedImsRegErrorReport },
     { "^ULFREQRPT", nullptr },  // UnsolicitedCellUlfreq
     { "^DETECTPLMN", nullptr },  // UnsolicitedDetectPlmn
     { "^CPOLICYRPT:", nullptr },  // UnsolicitedUrspRpt
@@ -162,8 +163,8 @@ const UnsolEntry g_unsolTable[] = {
     { "^CSMMEMFULL:", nullptr },  // UnsolicitedRuimMemoryFull
     { "^CCMGSS:", nullptr },  // UnsolicitedCmgsResponseSuccess
     { "^CCMGSF:", nullptr },  // UnsolicitedCmgsResponseFail
-    { "^ECCALL:", nullptr },  // UnsolicitedEncryptCall
-    { "^ECCTRL:", nullptr },  // UnsolicitedRemoteControl
+    { "^ECCALL:", UnsolicitedEncryptCall },
+    { "^ECCTRL:", UnsolicitedRemoteControl },
     { "^RATCOMBINEDMODE", nullptr },  // UnsolicitedRatCombinedMode
     { "^NPDCPALIVECFG:", UnsolicitedNpdcpAliveCfgReport },
     { "^NRNWCAP", nullptr },  // UnsolicitedNrNetworkCapbility

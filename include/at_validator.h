@@ -28,6 +28,7 @@ enum class AtField : int32_t {
     SIGNED_LIST = 10,  // decimal integers, each with an optional '-', separated by single ','
     LOCK_MODE = 11,    // a lock mode: exactly "0" or "1"
     UNQUOTED = 12,     // goes between commas without quotes: printable ASCII but '"', ',' and ';'
+    PARAM_LIST = 13,   // a whole parameter list after '=': any byte but ';', double quotes in pairs
 };
 
 /* Longest value any kind accepts: the limit of one command line. */
