@@ -215,8 +215,8 @@ void UnsolicitedCallModify(const char *line, const char *second)
         v[0], v[1], v[2]);
     ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] destCallType=%d, destCallDomain=%d, modifyReason=%d", __func__, v[3],
         v[4], modifyReason);
-    ImsModifyCallDetails curr { v[1], HostCallDomain(v[2]) };
-    ImsModifyCallDetails dest { v[3], HostCallDomain(v[4]) };
+    ImsCallDetails curr { v[1], HostCallDomain(v[2]) };
+    ImsCallDetails dest { v[3], HostCallDomain(v[4]) };
     ImsCallModifyInd ind {};
     ind.callIndex = v[0];
     ind.currCallDetails = &curr;

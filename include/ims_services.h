@@ -15,6 +15,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "request_payloads.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -136,18 +138,12 @@ typedef struct {
     int32_t reasonCode;
 } ImsRttEvent;
 
-/* Call details of 2049: the modem's call type and the host's domain. */
-typedef struct {
-    int32_t callType;
-    int32_t callDomain;
-} ImsModifyCallDetails;
-
-/* Data of 2049 (32 bytes). */
+/* Data of 2049 (32 bytes); the details hold the modem's call type and the host's domain. */
 typedef struct {
     int32_t callIndex;
     int32_t reserved;
-    ImsModifyCallDetails *currCallDetails;
-    ImsModifyCallDetails *destCallDetails;
+    ImsCallDetails *currCallDetails;
+    ImsCallDetails *destCallDetails;
     int32_t modifyReason;
     int32_t reserved2;
 } ImsCallModifyInd;
