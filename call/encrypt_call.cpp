@@ -346,7 +346,9 @@ void ReportEncryptCall(int32_t event, int32_t code, std::string_view number)
     report[4] = static_cast<uint8_t>(5 + number.size());
     WriteLe32(report + 5, code);
     report[9] = static_cast<uint8_t>(number.size());
-    memcpy(report + EC_REPORT_HEAD, number.data(), number.size());
+    if (!number.empty()) {
+        memcpy(report + EC_REPORT_HEAD, number.data(), number.size());
+    }
     UnsolicitedOemHookRaw(report, static_cast<int32_t>(EC_REPORT_HEAD + number.size()), OEM_HOOK_ENCRYPT_CALL_IND);
 }
 
@@ -424,7 +426,8 @@ void UnsolicitedRemoteControl(const char *line, const char *second)
         LogText(ADP_LOG_ERROR, __func__, "AtTokNextInt(&tok, &code) failed");
         return;
     }
-    ReportEncryptCall(1, code + 10, {});
+    // The modem's code plus 10, wrapping as the host's 32-bit word does.
+    ReportEncryptCall(1, static_cast<int32_t>(static_cast<uint32_t>(code) + 10U), {});
 }
 
 // ^EMCCBM: <mode>: 1 entered, 0 left; leaving releases the system

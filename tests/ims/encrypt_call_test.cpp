@@ -3,6 +3,7 @@
 // from and the modem's reports of emergency callback mode.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -274,6 +275,8 @@ TEST(EncryptCall, ModemLinesBecomeRawReports)
         { "^ECCALL: 3", { Record(0, 3, "") } },
         { "^ECCTRL: 3", { Record(1, 13, "") } },
         { "^ECCTRL: 0", { Record(1, 10, "") } },
+        // The host's word wraps as the modem's does.
+        { "^ECCTRL: 2147483647", { Record(1, INT32_MIN + 9, "") } },
         { "^ECCALL: 9", {} },
         { "^ECCALL: 9,\"" + std::string(33, '1') + "\"", {} },
         { "^ECCALL: x", {} },
