@@ -357,3 +357,31 @@ TEST(ImsSwitch, VonrSwitchLeavesARadioThatIsOffOff)
     EXPECT_EQ(bench.Send(VRIL_REQUEST_EXT_SET_VONR_SWITCH, two, 2).error, VRIL_E_GENERIC_FAILURE);
     EXPECT_TRUE(bench.CommandsOf({ "AT^NRRCCAPCFG", "AT+CFUN" }, from).empty());
 }
+
+// On six channels the request runs on channel 2 and the alarm bits are
+// still synchronised on channel 0.
+TEST(ImsSwitch, SixChannelsSynchroniseTheAlarmBitsOnChannelZero)
+{
+    testkit::ScriptedModem modem { testkit::ModemOptions { .modems = 1, .sixChannels = true } };
+    testkit::FakeHost host;
+    ASSERT_NE(host.Start(), nullptr);
+    ASSERT_TRUE(testkit::WaitInitialised(host, modem));
+    testkit::OnModemThread(0, [] { SetRadioState(VRIL_RADIO_STATE_SIM_READY); });
+    modem.AddRule(Exactly("AT^ZQDALARMRLATCFG=0", { "^ZQDALARMRLATCFG: 0", "OK" }));
+    size_t from = modem.CommandCount();
+    const int32_t on = 1;
+    auto done = host.WaitCompletion(host.Request(VRIL_REQUEST_SET_IMS_SWITCH, &on, sizeof(on), 0));
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->error, VRIL_E_SUCCESS);
+    auto write = modem.WaitCommand("AT^ZQDALARMRLATCFG=0,80", 0, -1, from);
+    ASSERT_TRUE(write);
+    EXPECT_EQ(write->channel, 0);
+    for (const testkit::Command &command : modem.Commands()) {
+        if (command.index >= from && (command.text == "AT^IMSSWITCH=1" || command.text == "AT+CEVDP=3")) {
+            EXPECT_EQ(command.channel, 2) << command.text;
+        }
+    }
+    // The parameter is written on the request's channel after the answer.
+    ASSERT_TRUE(testkit::OnCommandThread(0, 2, [] {}));
+    EXPECT_EQ(Prop("persist.ril.modem0_imsswitch"), "1");
+}
