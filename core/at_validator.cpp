@@ -4,11 +4,12 @@
  */
 #include "at_validator.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
 
-enum CharClass : uint16_t {
+enum CharClass : uint32_t {
     CC_DIGIT = 1 << 0,     // 0-9
     CC_HEX_ALPHA = 1 << 1, // A-F a-f
     CC_ALPHA = 1 << 2,     // A-Z a-z
@@ -25,13 +26,14 @@ enum CharClass : uint16_t {
     CC_UNQUOTED_TEXT = 1 << 13, // anything but a control character, ';' and '"'
     CC_PLUS = 1 << 14,
     CC_UNDERSCORE = 1 << 15,
+    CC_PARAM_LIST = 1 << 16,   // anything but a control character and ';'
 };
 
-constexpr std::array<uint16_t, 256> MakeClassTable()
+constexpr std::array<uint32_t, 256> MakeClassTable()
 {
-    std::array<uint16_t, 256> t {};
+    std::array<uint32_t, 256> t {};
     for (int c = 0; c < 256; ++c) {
-        uint16_t m = 0;
+        uint32_t m = 0;
         if (c >= '0' && c <= '9') {
             m |= CC_DIGIT;
         }
@@ -84,21 +86,25 @@ constexpr std::array<uint16_t, 256> MakeClassTable()
         if (c >= 0x20 && c != 0x7F && c != '"') {
             m |= CC_QUOTABLE;
         }
+        if (c >= 0x20 && c != 0x7F && c != ';') {
+            m |= CC_PARAM_LIST;
+        }
         t[static_cast<size_t>(c)] = m;
     }
     return t;
 }
 
-constexpr std::array<uint16_t, 256> kCharClass = MakeClassTable();
+constexpr std::array<uint32_t, 256> kCharClass = MakeClassTable();
 
 struct FieldRule {
     AtField kind;
-    uint16_t allowed;  // a character passes when it has one of these classes
+    uint32_t allowed;  // a character passes when it has one of these classes
     size_t minLen;
     size_t maxLen;     // 0: only the caller's limit
     bool labels;       // '.' separates non-empty labels
     bool signedItems;  // ',' separates integers, each an optional '-' and digits
     bool plusFirst = false; // '+' only in front, and not alone
+    bool pairedQuotes = false; // every opening '"' is closed, so no text escapes its quotes
 };
 
 constexpr FieldRule kFieldRules[] = {
@@ -118,6 +124,7 @@ constexpr FieldRule kFieldRules[] = {
     { AtField::UNQUOTED_TEXT, CC_UNQUOTED_TEXT,                 1, 0, false, false },
     { AtField::SMSC_ADDRESS, CC_DIGIT | CC_PLUS,                1, 0, false, false, true },
     { AtField::INTERFACE_NAME, CC_ALPHA | CC_DIGIT | CC_UNDERSCORE | CC_HYPHEN | CC_DOT, 1, 15, false, false },
+    { AtField::PARAM_LIST,   CC_PARAM_LIST,                     1, 0, false, false, false, true },
 };
 
 // Every ','-separated item is '-' at most once, at its front, and then at least one digit.
@@ -181,6 +188,9 @@ bool IsValidAtField(std::string_view value, AtField kind, size_t maxLen)
         return false;
     }
     if (rule->plusFirst && (value.find('+', 1) != std::string_view::npos || value == "+")) {
+        return false;
+    }
+    if (rule->pairedQuotes && std::count(value.begin(), value.end(), '"') % 2 != 0) {
         return false;
     }
     return true;

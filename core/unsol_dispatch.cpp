@@ -14,6 +14,7 @@
 #include "cloud_services.h"
 #include "data_services.h"
 #include "ext_services.h"
+#include "ims_services.h"
 #include "modem_capability.h"
 #include "modem_control.h"
 #include "modem_init.h"
@@ -61,7 +62,7 @@ const UnsolEntry g_unsolTable[] = {
     { "^DCONN:", UnsolicitedDconn },
     { "^EMRSSIRPT:", UnsolicitedEmrssiChanged },
     { "^CERSSI:", UnsolicitedNetworkCerssiChanged },
-    { "^DMCN", nullptr },  // UnsolicitedImsReconnect
+    { "^DMCN", UnsolicitedImsReconnect },
     { "+CMT:", UnsolicitedCmt },
     { "^BST:", UnsolicitedBst },
     { "+CDS:", UnsolicitedCds },
@@ -92,7 +93,7 @@ const UnsolEntry g_unsolTable[] = {
     { "^ACINFO:", UnsolicitedAccessInfo },
     { "^CSCHANNELINFO:", UnsolicitedCsChannelInfo },
     { "^REJINFO:", UnsolicitedNetworkRejectInfo },
-    { "+CIREGU:", nullptr },  // UnsolicitedImsState
+    { "+CIREGU:", UnsolicitedImsState },
     { "+CIREPH:", UnsolicitedSrvccHandover },
     { "^PLMNSELEINFO:", UnsolicitedVsimPlmnSearchResult },
     { "^MIPICLK:", UnsolicitedMipiclkInfo },
@@ -100,12 +101,12 @@ const UnsolEntry g_unsolTable[] = {
     { "+CSSU:", OnSupplementServiceNotification },
     { "^CSSI:", OnImsSupplementServiceNotification },
     { "^CSSUEX:", OnImsSupplementServiceNotification },
-    { "^VOICEPREFERSTATUS:", nullptr },  // UnsolicitedVoicePreferStatusReport
+    { "^VOICEPREFERSTATUS:", UnsolicitedVoicePreferStatusReport },
     { "^DSFLOWRPT", UnsolicitedDsFlowInfoReport },
     { "^TEETIMEOUT", nullptr },  // UnsolicitedTeeTaskTimeOut
-    { "^CALLMODIFYIND:", nullptr },  // UnsolicitedCallModify
-    { "^CALLMODIFYBEG:", nullptr },  // UnsolicitedCallModifyBegin
-    { "^CALLMODIFYEND:", nullptr },  // UnsolicitedCallModifyEnd
+    { "^CALLMODIFYIND:", UnsolicitedCallModify },
+    { "^CALLMODIFYBEG:", UnsolicitedCallModifyBegin },
+    { "^CALLMODIFYEND:", UnsolicitedCallModifyEnd },
     { "^VTDCONNV4:", UnsolicitedVtDataConnectIpv4 },
     { "^VTDCONNV6:", UnsolicitedVtDataConnectIpv6 },
     { "^VTDENDV4", UnsolicitedVtDataDisconnect },
@@ -114,16 +115,16 @@ const UnsolEntry g_unsolTable[] = {
     { "^ECONFSTATE:", UnsolicitedEnhanceConferenceState },
     { "^APDSFLOWRPT", UnsolicitedApDsFlowInfoReport },
     { "^IMSMTRPT", UnsolicitedImsCallMtStates },
-    { "^EMCCBM", nullptr },  // UnsolicitedEmergencyCallbackMode
-    { "^IMSCTRLMSGU:", nullptr },  // UnsolicitedImsaVowifiMsg
-    { "^IMSRATHO:", nullptr },  // UnsolicitedImsRatHandover
-    { "^IMSSRVSTATUS:", nullptr },  // UnsolicitedImsServicestateUpdate
+    { "^EMCCBM", UnsolicitedEmergencyCallbackMode },
+    { "^IMSCTRLMSGU:", UnsolicitedImsaVowifiMsg },
+    { "^IMSRATHO:", UnsolicitedImsRatHandover },
+    { "^IMSSRVSTATUS:", UnsolicitedImsServicestateUpdate },
     { "^SIMSWITCH:", nullptr },  // UnsolicitedSimSwitch
     { "^LIMITPDPACT:", UnsolicitedLimitPdpActInd },
     { "^LPDCPINFORPT:", UnsolicitedLtePdcpInfo },
     { "^LTERLQUALINFO:", UnsolicitedLteRrcInfo },
     { "^ANTSTATE:", nullptr },  // UnsolicitedAntstate
-    { "^IMSREGFAIL:", nullptr },  // UnsolicitedRegFailInfo
+    { "^IMSREGFAIL:", UnsolicitedRegFailInfo },
     { "^IMSHOLDTONE:", UnsolicitedImsHoldTone },
     { "^BESTFREQ:", nullptr },  // UnsolicitedBestFreq
     { "^CEND", UnsolicitedCallEndZqd },
@@ -133,18 +134,18 @@ const UnsolEntry g_unsolTable[] = {
     { "^IMSEMCSTAT:", UnsolicitedEmcDataConnectState },
     { "^BOOSTERNTF:", UnsolicitedCommBooster },
     { "^CUSTPCOINFO", UnsolicitedCustPcoInfo },
-    { "^IMPU", nullptr },  // UnsolicitedImsRegisterType
+    { "^IMPU", UnsolicitedImsRegisterType },
     { "^MTREATTACH", UnsolicitedSysInforInd },
     { "^DSDSSTATE:", UnsolicitedDsdsModeState },
     { "^DUALULRFSTATE:", UnsolicitedDsdaModeState },
     { "^TEMPPROTECT", UnsolicitedLowTemperatureInd },
     { "^LWURC:", nullptr },  // UnsolicitedMimoState
-    { "^RTTERR", nullptr },  // UnsolicitedResponseImsRttError
-    { "^RTTEVT", nullptr },  // UnsolicitedResponseImsRttEvent
+    { "^RTTERR", UnsolicitedResponseImsRttError },
+    { "^RTTEVT", UnsolicitedResponseImsRttEvent },
     { "^ELEVATOR", UnsolicitedElevatorState },
     { "^CLIMSCFG", UnsolicitiedClImsCfg },
     { "^PSEUDBTS", nullptr },  // UnsolicitedRecPseBaseStation
-    { "^IMSREGERR", nullptr },  // UnsolicitedImsRegErrorReport
+    { "^IMSREGERR", UnsolicitedImsRegErrorReport },
     { "^ULFREQRPT", UnsolicitedCellUlfreq },
     { "^DETECTPLMN", UnsolicitedDetectPlmn },
     { "^CPOLICYRPT:", UnsolicitedUrspRpt },
@@ -165,8 +166,8 @@ const UnsolEntry g_unsolTable[] = {
     { "^CSMMEMFULL:", UnsolicitedRuimMemoryFull },
     { "^CCMGSS:", UnsolicitedCmgsResponseSuccess },
     { "^CCMGSF:", UnsolicitedCmgsResponseFail },
-    { "^ECCALL:", nullptr },  // UnsolicitedEncryptCall
-    { "^ECCTRL:", nullptr },  // UnsolicitedRemoteControl
+    { "^ECCALL:", UnsolicitedEncryptCall },
+    { "^ECCTRL:", UnsolicitedRemoteControl },
     { "^RATCOMBINEDMODE", UnsolicitedRatCombinedMode },
     { "^NPDCPALIVECFG:", UnsolicitedNpdcpAliveCfgReport },
     { "^NRNWCAP", UnsolicitedNrNetworkCapbility },

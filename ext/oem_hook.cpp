@@ -10,6 +10,7 @@
 #include "booster_channel.h"
 #include "booster_wire.h"
 #include "ext_services.h"
+#include "ims_services.h"
 #include "ril_core.h"
 #include "ril_platform.h"
 #include "vril_types.h"
@@ -23,8 +24,6 @@ namespace {
 // answered "not supported" until the function named beside them exists.
 using RsmcUpdateFunc = void (*)(void *param);
 constexpr RsmcUpdateFunc kRsmcMipiCfgUpdate = nullptr; // UpdateRsmcMipiCfg
-using EncryptCallFunc = void (*)(int32_t eventId, const uint8_t *data, uint8_t dataLen, void *token);
-constexpr EncryptCallFunc kEncryptCallHandler = nullptr; // RequestDealEncryptCall
 
 struct CotaCommand {
     int32_t event;
@@ -247,12 +246,7 @@ void RequestOemHookRaw(const void *data, size_t dataLen, void *token)
             RequestDealCommBooster(view.eventId, view.payload, view.dataLen, token);
             return;
         case OEM_HOOK_ENCRYPT_CALL:
-            if (kEncryptCallHandler == nullptr) {
-                Log(ADP_LOG_ERROR, __func__, "encrypted call not supported");
-                Fail(token, VRIL_E_REQUEST_NOT_SUPPORTED);
-                return;
-            }
-            kEncryptCallHandler(view.eventId, view.payload, static_cast<uint8_t>(view.dataLen), token);
+            RequestDealEncryptCall(view.eventId, view.payload, static_cast<uint8_t>(view.dataLen), token);
             return;
         case OEM_HOOK_COTA:
             RequestCotaEvent(view.eventId, token);

@@ -31,6 +31,7 @@ enum class AtField : int32_t {
     UNQUOTED_TEXT = 13, // placed as it stands, commas included: any byte but a control character, ';' and '"'
     SMSC_ADDRESS = 14, // a service-centre address: an optional leading '+' and digits
     INTERFACE_NAME = 15, // a network interface: 1 to 15 letters, digits, '_', '-' and '.'
+    PARAM_LIST = 16,   // a whole parameter list after '=': any byte but ';', double quotes in pairs
 };
 
 /* Longest value any kind accepts: the limit of one command line. */

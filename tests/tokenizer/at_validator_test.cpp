@@ -166,6 +166,18 @@ const FieldCase kFieldCases[] = {
     { "rm/net", AtField::INTERFACE_NAME, 0, false },
     { "rmnet,0", AtField::INTERFACE_NAME, 0, false },
     { "", AtField::INTERFACE_NAME, 0, false },
+    // PARAM_LIST: a whole parameter list, commas and paired quotes kept
+    { "1,\"10.0.0.1\"", AtField::PARAM_LIST, 0, true },
+    { "3600,\"a b\",,7", AtField::PARAM_LIST, 0, true },
+    { "\"\"", AtField::PARAM_LIST, 0, true },
+    { "\xC3\xA9", AtField::PARAM_LIST, 0, true },
+    { "1,\"10.0.0.1", AtField::PARAM_LIST, 0, false },         // an unpaired quote
+    { "1,\"a\"\"", AtField::PARAM_LIST, 0, false },
+    { "1,\"a\";+CFUN=0", AtField::PARAM_LIST, 0, false },      // would append a command
+    { "1\rAT+CFUN=0", AtField::PARAM_LIST, 0, false },
+    { "1\x1A", AtField::PARAM_LIST, 0, false },
+    { "", AtField::PARAM_LIST, 0, false },
+    { "1,2,3", AtField::PARAM_LIST, 4, false },
     // a kind nobody defined
     { "1", static_cast<AtField>(99), 0, false },
 };
@@ -184,7 +196,7 @@ TEST(AtFieldValidator, EveryControlCharacterIsRefusedByEveryKind)
                               AtField::NUMERIC_LIST, AtField::PLMN, AtField::APN, AtField::DTMF,
                               AtField::FACILITY, AtField::ECC_NUMBER, AtField::SIGNED_LIST,
                               AtField::LOCK_MODE, AtField::UNQUOTED, AtField::UNQUOTED_TEXT,
-                              AtField::SMSC_ADDRESS, AtField::INTERFACE_NAME };
+                              AtField::SMSC_ADDRESS, AtField::INTERFACE_NAME, AtField::PARAM_LIST };
     for (AtField kind : kinds) {
         for (int c = 0; c < 0x20; ++c) {
             std::string value = "4600";
