@@ -96,10 +96,9 @@ const BoosterInfoEntry g_boosterInfo[] = {
     { BOOSTER_INFO_TTS_REQ_CAMP_BEAM_SYS_INFO, nullptr },  // HandleTtsReqCampBeamSysInfo
 };
 
-// The modem's carrier-aggregation cloud requests (stream type 2); not
-// served in this build yet, so such a stream is dropped.
-using CaCloudFunc = void (*)(uint16_t moduleId, int16_t streamLen, const uint8_t *stream);
-constexpr CaCloudFunc kCaCloudHandler = nullptr; // UnsolicitedDealCaCloud
+// The modem's carrier-aggregation cloud requests (stream type 2).
+using CaCloudFunc = void (*)(uint16_t moduleId, uint16_t streamLen, const uint8_t *stream);
+constexpr CaCloudFunc kCaCloudHandler = UnsolicitedDealCaCloud;
 constexpr uint16_t BOOSTER_STREAM_TYPE_CA_CLOUD = 2;
 
 constexpr const char *COMM_BOOSTER_PREFIX = "^COMMBOOSTER:";
@@ -112,51 +111,6 @@ void Fail(void *token, int32_t error)
 void AnswerInt(void *token, int32_t value)
 {
     CompleteRequest(token, VRIL_E_SUCCESS, &value, sizeof(value));
-}
-
-// The stream bytes as upper-case hexadecimal text, terminated; NULL when no memory.
-char *NewHexText(const uint8_t *bytes, int32_t len)
-{
-    char *hex = static_cast<char *>(calloc(2 * static_cast<size_t>(len) + 1, 1));
-    if (hex != nullptr) {
-        HexToAscii(bytes, len, hex);
-    }
-    return hex;
-}
-
-// "AT^COMMBOOSTER=1,<module>,<len>" and the hexadecimal stream as quoted
-// parameters of 512 characters each, the last one holding the rest.
-char *AddSplitAtParam(uint16_t moduleId, int16_t streamLen, const char *hex)
-{
-    ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] commBoosterAtSend start, streamLen is [%d]", __func__, streamLen);
-    char head[48];
-    int headLen = snprintf(head, sizeof(head), "AT^COMMBOOSTER=%d,%d,%d", 1, moduleId, streamLen);
-    if (headLen < 0 || static_cast<size_t>(headLen) >= sizeof(head)) {
-        Log(ADP_LOG_ERROR, __func__, "asprintf failed");
-        return nullptr;
-    }
-    const size_t hexLen = 2 * static_cast<size_t>(streamLen);
-    const size_t pieceChars = 2 * BOOSTER_AT_PIECE_BYTES;
-    const size_t pieces = (static_cast<size_t>(streamLen) - 1) / BOOSTER_AT_PIECE_BYTES + 1;
-    const size_t total = static_cast<size_t>(headLen) + hexLen + 3 * pieces + 1;
-    char *command = static_cast<char *>(malloc(total));
-    if (command == nullptr) {
-        Log(ADP_LOG_ERROR, __func__, "calloc memory failed");
-        return nullptr;
-    }
-    memcpy(command, head, static_cast<size_t>(headLen));
-    size_t at = static_cast<size_t>(headLen);
-    for (size_t i = 0; i < pieces; ++i) {
-        size_t from = i * pieceChars;
-        size_t n = hexLen - from < pieceChars ? hexLen - from : pieceChars;
-        command[at++] = ',';
-        command[at++] = '"';
-        memcpy(command + at, hex + from, n);
-        at += n;
-        command[at++] = '"';
-    }
-    command[at] = '\0';
-    return command;
 }
 
 // ^COMMBOOSTER: <n>   (kept with an error final line: the booster's error code)
@@ -398,6 +352,48 @@ int32_t HandleWavemapping4gEvent(const uint8_t *stream, uint16_t streamLen)
 
 extern "C" {
 
+char *NewHexText(const uint8_t *bytes, int32_t len)
+{
+    char *hex = static_cast<char *>(calloc(2 * static_cast<size_t>(len) + 1, 1));
+    if (hex != nullptr) {
+        HexToAscii(bytes, len, hex);
+    }
+    return hex;
+}
+
+char *AddSplitAtParam(uint16_t moduleId, int16_t streamLen, const char *hex)
+{
+    ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] commBoosterAtSend start, streamLen is [%d]", __func__, streamLen);
+    char head[48];
+    int headLen = snprintf(head, sizeof(head), "AT^COMMBOOSTER=%d,%d,%d", 1, moduleId, streamLen);
+    if (headLen < 0 || static_cast<size_t>(headLen) >= sizeof(head)) {
+        Log(ADP_LOG_ERROR, __func__, "asprintf failed");
+        return nullptr;
+    }
+    const size_t hexLen = 2 * static_cast<size_t>(streamLen);
+    const size_t pieceChars = 2 * BOOSTER_AT_PIECE_BYTES;
+    const size_t pieces = (static_cast<size_t>(streamLen) - 1) / BOOSTER_AT_PIECE_BYTES + 1;
+    const size_t total = static_cast<size_t>(headLen) + hexLen + 3 * pieces + 1;
+    char *command = static_cast<char *>(malloc(total));
+    if (command == nullptr) {
+        Log(ADP_LOG_ERROR, __func__, "calloc memory failed");
+        return nullptr;
+    }
+    memcpy(command, head, static_cast<size_t>(headLen));
+    size_t at = static_cast<size_t>(headLen);
+    for (size_t i = 0; i < pieces; ++i) {
+        size_t from = i * pieceChars;
+        size_t n = hexLen - from < pieceChars ? hexLen - from : pieceChars;
+        command[at++] = ',';
+        command[at++] = '"';
+        memcpy(command + at, hex + from, n);
+        at += n;
+        command[at++] = '"';
+    }
+    command[at] = '\0';
+    return command;
+}
+
 const BoosterRilEventEntry *GetBoosterRilEventTable(void)
 {
     return g_boosterRilEvent;
@@ -561,11 +557,8 @@ void UnsolicitedCommBooster(const char *line, const char *second)
         return;
     }
     if (ntf.type == BOOSTER_STREAM_TYPE_CA_CLOUD) {
-        if (kCaCloudHandler == nullptr) {
-            Log(ADP_LOG_ERROR, __func__, "carrier-aggregation cloud request not served, dropped");
-            return;
-        }
-        kCaCloudHandler(ntf.moduleId, ntf.streamLen, ntf.stream);
+        // The parser keeps streamLen within 2..900: the unsigned length is the same.
+        kCaCloudHandler(ntf.moduleId, static_cast<uint16_t>(ntf.streamLen), ntf.stream);
         return;
     }
     UnsolicitedDealCommBooster(ntf.moduleId, ntf.streamLen, ntf.stream);
