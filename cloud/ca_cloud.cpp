@@ -604,8 +604,8 @@ bool IsTestPlmn(const CloudPlmn &plmn)
 
 // Which text serves as the PLMN's list, its 20-byte head, and whether only
 // the minimum set may be offered: false when the PLMN is skipped.
-bool CropCaAndPlmn(MallocPtr<char> &plmnAscii, const HexFile &product, const CloudPlmn *entry, uint8_t (&header)[CA_FILE_HEAD],
-    std::string &plmnText, bool &useMin)
+bool CropCaAndPlmn(MallocPtr<char> &plmnAscii, const HexFile &product, const CloudPlmn *entry,
+    uint8_t (&header)[CA_FILE_HEAD], std::string &plmnText, bool &useMin)
 {
     const char *func = "CropCaAndPlmn";
     int32_t n = plmnAscii != nullptr ? CheckCaCloudFileData(plmnAscii.get()) : -1;

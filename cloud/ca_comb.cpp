@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
 #include <utility>
 
 #include "at_channel.h"
@@ -156,8 +157,9 @@ void FindCaCombsWithCustomMimo(const std::vector<CaRecordRef> &products, const s
 {
     const char *func = "FindCaCombsWithCustomMimo";
     std::vector<uint16_t> indexes;
+    std::set<uint16_t> seen;
     for (const CaRecordRef &plmn : plmns) {
-        if (plmn.IsCustomMimo() && std::find(indexes.begin(), indexes.end(), plmn.CombIndx()) == indexes.end()) {
+        if (plmn.IsCustomMimo() && seen.insert(plmn.CombIndx()).second) {
             indexes.push_back(plmn.CombIndx());
             ADP_LogPrint(ADP_LOG_INFO, TAG_CLOUD, "[%s] FindMimoCustomCaCombIndex: Custom CA Index %u",
                 "FindMimoCustomCaCombIndex", plmn.CombIndx());
@@ -165,22 +167,22 @@ void FindCaCombsWithCustomMimo(const std::vector<CaRecordRef> &products, const s
     }
     ADP_LogPrint(ADP_LOG_INFO, TAG_CLOUD, "[%s] FindCaCombsWithCustomMimo: caCustomIndexNum %u", func,
         static_cast<unsigned>(indexes.size()));
+    // The matches of every index, each list in record order.
+    std::map<uint16_t, std::vector<const CaRecordRef *>> prodsByIndex;
+    std::map<uint16_t, std::vector<const CaRecordRef *>> plmnsByIndex;
+    for (const CaRecordRef &product : products) {
+        prodsByIndex[product.CombIndx()].push_back(&product);
+    }
+    for (const CaRecordRef &plmn : plmns) {
+        plmnsByIndex[plmn.CombIndx()].push_back(&plmn);
+    }
     uint32_t total = 0;
     for (uint16_t index : indexes) {
-        std::vector<const CaRecordRef *> prods;
-        std::vector<const CaRecordRef *> plmnMatches;
-        for (const CaRecordRef &product : products) {
-            if (product.CombIndx() == index) {
-                prods.push_back(&product);
-            }
-        }
-        for (const CaRecordRef &plmn : plmns) {
-            if (plmn.CombIndx() == index) {
-                plmnMatches.push_back(&plmn);
-            }
-        }
-        ADP_LogPrint(ADP_LOG_INFO, TAG_CLOUD, "[%s] FindCaCombsWithCustomMimo: index 0x%x, caCustomIndexNum prod - %u, plmn - %u",
-            func, index, static_cast<unsigned>(prods.size()), static_cast<unsigned>(plmnMatches.size()));
+        const std::vector<const CaRecordRef *> &prods = prodsByIndex[index];
+        const std::vector<const CaRecordRef *> &plmnMatches = plmnsByIndex[index];
+        ADP_LogPrint(ADP_LOG_INFO, TAG_CLOUD,
+            "[%s] FindCaCombsWithCustomMimo: index 0x%x, caCustomIndexNum prod - %u, plmn - %u", func, index,
+            static_cast<unsigned>(prods.size()), static_cast<unsigned>(plmnMatches.size()));
         if (prods.empty() || plmnMatches.empty()) {
             Log(ADP_LOG_ERROR, "CustomMimoCaComb", "exceed maximum error");
             continue;

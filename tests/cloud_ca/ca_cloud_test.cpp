@@ -188,7 +188,8 @@ public:
             return out;
         }
         for (const auto &command : modem.Commands()) {
-            if (command.index >= from && command.index < marker->index && command.text.rfind("AT^COMMBOOSTER", 0) == 0) {
+            bool inRange = command.index >= from && command.index < marker->index;
+            if (inRange && command.text.rfind("AT^COMMBOOSTER", 0) == 0) {
                 EXPECT_EQ(command.modem, 0);
                 EXPECT_EQ(command.channel, 1) << command.text;
                 out.push_back(command.text);
@@ -545,7 +546,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CaFallback,
             { { "460/46001_0", CloudFile({ 13 }) }, { "460/46001", CloudFile({ 11 }) } }, {}, 0, { 13 }, 0x5A,
             nullptr },
         FallbackCase { "IniWithCardType", {},
-            { { "ini/ini00_0", CloudFile({ 13 }) }, { "ini/ini00", CloudFile({ 11 }) }, { "ini/ini", CloudFile({ 12 }) } },
+            { { "ini/ini00_0", CloudFile({ 13 }) }, { "ini/ini00", CloudFile({ 11 }) },
+                { "ini/ini", CloudFile({ 12 }) } },
             { { "P_ini00", kProductPlmn } }, 0, { 13 }, 0x5A, nullptr },
         FallbackCase { "IniByItsPlmnForm", {}, { { "ini/ini00", CloudFile({ 11 }) }, { "ini/ini", CloudFile({ 12 }) } },
             {}, 0, { 11 }, 0x5A, nullptr },
