@@ -10,6 +10,7 @@
 
 #include "at_channel.h"
 #include "ca_cloud.h"
+#include "ca_comb.h"
 #include "ca_files.h"
 #include "cloud_services.h"
 #include "cloud_tree.h"
@@ -176,11 +177,16 @@ public:
         size_t mark = host.Log().Size();
         modem.Inject(0, 0, BoosterLine(req));
         modem.Inject(0, 0, kSyncLine);
-        std::vector<std::string> out;
         if (!host.Log().WaitLog(kSyncLog, mark)) {
             ADD_FAILURE() << "the request was never read";
-            return out;
+            return {};
         }
+        return Collect();
+    }
+    // The CA commands that channel 1 received up to a marker sent now.
+    std::vector<std::string> Collect()
+    {
+        std::vector<std::string> out;
         EXPECT_TRUE(testkit::OnCommandThread(0, 1, [] { SendAtCommand("AT+MARK", nullptr); }));
         auto marker = modem.WaitCommand("AT+MARK", 0, 1, from);
         if (!marker) {
@@ -481,6 +487,35 @@ TEST(CaAnswerFraming, FeatureMessagesComeFirstAndCommandsAreTakenByTheirNumber)
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0].indexes, (std::vector<uint16_t> { 12 }));
     EXPECT_TRUE(bench.host.Log().HasLog("[RequestSendCaCloudAtCmd] comm booster response: error = 3", mark));
+}
+
+TEST(CaCommandOut, TheLastMessagePostedCarriesTheEndAlsoWhenALaterOneFails)
+{
+    CaBench bench;
+    bench.Start();
+    Bytes first(30, 0x11);
+    Bytes second(40, 0x22);
+    Bytes tooLong(256, 0x33);
+    first[13] = 1;   // the sender sets the flag itself
+    testkit::OnModemThread(0, [&] {
+        CaCloudCommandOut out;
+        EXPECT_EQ(out.Send(first.data(), first.size(), 13), 0);
+        EXPECT_EQ(out.Send(second.data(), second.size(), 13), 0);
+        EXPECT_EQ(out.Send(tooLong.data(), tooLong.size(), 13), -1);
+        out.Finish();
+    });
+    auto commands = bench.Collect();
+    ASSERT_EQ(commands.size(), 2u);
+    first[13] = 0;
+    second[13] = 1;
+    EXPECT_EQ(CommandBytes(commands[0]), first);
+    EXPECT_EQ(CommandBytes(commands[1]), second);
+    // An answer that ends with nothing built posts nothing.
+    testkit::OnModemThread(0, [&] {
+        CaCloudCommandOut out;
+        EXPECT_EQ(out.Send(tooLong.data(), tooLong.size(), 13), -1);
+    });
+    EXPECT_TRUE(bench.Collect().empty());
 }
 
 struct FallbackCase {
