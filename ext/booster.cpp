@@ -113,6 +113,55 @@ void AnswerInt(void *token, int32_t value)
     CompleteRequest(token, VRIL_E_SUCCESS, &value, sizeof(value));
 }
 
+} // namespace
+
+// The stream bytes as upper-case hexadecimal text, terminated; NULL when no memory.
+char *NewHexText(const uint8_t *bytes, int32_t len)
+{
+    char *hex = static_cast<char *>(calloc(2 * static_cast<size_t>(len) + 1, 1));
+    if (hex != nullptr) {
+        HexToAscii(bytes, len, hex);
+    }
+    return hex;
+}
+
+// "AT^COMMBOOSTER=1,<module>,<len>" and the hexadecimal stream as quoted
+// parameters of 512 characters each, the last one holding the rest.
+char *AddSplitAtParam(uint16_t moduleId, int16_t streamLen, const char *hex)
+{
+    ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] commBoosterAtSend start, streamLen is [%d]", __func__, streamLen);
+    char head[48];
+    int headLen = snprintf(head, sizeof(head), "AT^COMMBOOSTER=%d,%d,%d", 1, moduleId, streamLen);
+    if (headLen < 0 || static_cast<size_t>(headLen) >= sizeof(head)) {
+        Log(ADP_LOG_ERROR, __func__, "asprintf failed");
+        return nullptr;
+    }
+    const size_t hexLen = 2 * static_cast<size_t>(streamLen);
+    const size_t pieceChars = 2 * BOOSTER_AT_PIECE_BYTES;
+    const size_t pieces = (static_cast<size_t>(streamLen) - 1) / BOOSTER_AT_PIECE_BYTES + 1;
+    const size_t total = static_cast<size_t>(headLen) + hexLen + 3 * pieces + 1;
+    char *command = static_cast<char *>(malloc(total));
+    if (command == nullptr) {
+        Log(ADP_LOG_ERROR, __func__, "calloc memory failed");
+        return nullptr;
+    }
+    memcpy(command, head, static_cast<size_t>(headLen));
+    size_t at = static_cast<size_t>(headLen);
+    for (size_t i = 0; i < pieces; ++i) {
+        size_t from = i * pieceChars;
+        size_t n = hexLen - from < pieceChars ? hexLen - from : pieceChars;
+        command[at++] = ',';
+        command[at++] = '"';
+        memcpy(command + at, hex + from, n);
+        at += n;
+        command[at++] = '"';
+    }
+    command[at] = '\0';
+    return command;
+}
+
+namespace {
+
 // ^COMMBOOSTER: <n>   (kept with an error final line: the booster's error code)
 void CheckcommBoosterRsp(int32_t ret, const AtResponse *resp, void *token)
 {
@@ -351,48 +400,6 @@ int32_t HandleWavemapping4gEvent(const uint8_t *stream, uint16_t streamLen)
 } // namespace
 
 extern "C" {
-
-char *NewHexText(const uint8_t *bytes, int32_t len)
-{
-    char *hex = static_cast<char *>(calloc(2 * static_cast<size_t>(len) + 1, 1));
-    if (hex != nullptr) {
-        HexToAscii(bytes, len, hex);
-    }
-    return hex;
-}
-
-char *AddSplitAtParam(uint16_t moduleId, int16_t streamLen, const char *hex)
-{
-    ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] commBoosterAtSend start, streamLen is [%d]", __func__, streamLen);
-    char head[48];
-    int headLen = snprintf(head, sizeof(head), "AT^COMMBOOSTER=%d,%d,%d", 1, moduleId, streamLen);
-    if (headLen < 0 || static_cast<size_t>(headLen) >= sizeof(head)) {
-        Log(ADP_LOG_ERROR, __func__, "asprintf failed");
-        return nullptr;
-    }
-    const size_t hexLen = 2 * static_cast<size_t>(streamLen);
-    const size_t pieceChars = 2 * BOOSTER_AT_PIECE_BYTES;
-    const size_t pieces = (static_cast<size_t>(streamLen) - 1) / BOOSTER_AT_PIECE_BYTES + 1;
-    const size_t total = static_cast<size_t>(headLen) + hexLen + 3 * pieces + 1;
-    char *command = static_cast<char *>(malloc(total));
-    if (command == nullptr) {
-        Log(ADP_LOG_ERROR, __func__, "calloc memory failed");
-        return nullptr;
-    }
-    memcpy(command, head, static_cast<size_t>(headLen));
-    size_t at = static_cast<size_t>(headLen);
-    for (size_t i = 0; i < pieces; ++i) {
-        size_t from = i * pieceChars;
-        size_t n = hexLen - from < pieceChars ? hexLen - from : pieceChars;
-        command[at++] = ',';
-        command[at++] = '"';
-        memcpy(command + at, hex + from, n);
-        at += n;
-        command[at++] = '"';
-    }
-    command[at] = '\0';
-    return command;
-}
 
 const BoosterRilEventEntry *GetBoosterRilEventTable(void)
 {
