@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -734,7 +735,9 @@ bool CheckCaCloudParamLen(uint16_t moduleId, uint16_t streamLen, const uint8_t *
 
 }  // namespace
 
-extern "C" void UnsolicitedDealCaCloud(uint16_t moduleId, uint16_t streamLen, const uint8_t *stream)
+namespace {
+
+void DealCaCloud(uint16_t moduleId, uint16_t streamLen, const uint8_t *stream)
 {
     const char *func = "UnsolicitedDealCaCloud";
     if (!CheckCaCloudParamLen(moduleId, streamLen, stream)) {
@@ -778,4 +781,16 @@ extern "C" void UnsolicitedDealCaCloud(uint16_t moduleId, uint16_t streamLen, co
         return;
     }
     UnsolicitedDealCaCloudProcess(req, product);
+}
+
+}  // namespace
+
+extern "C" void UnsolicitedDealCaCloud(uint16_t moduleId, uint16_t streamLen, const uint8_t *stream)
+{
+    // The files are read whole: a memory failure ends the request, never the reader.
+    try {
+        DealCaCloud(moduleId, streamLen, stream);
+    } catch (const std::bad_alloc &) {
+        Log(ADP_LOG_ERROR, "UnsolicitedDealCaCloud", "Ca cloud memory RIL_CALLOC fail!");
+    }
 }
