@@ -257,19 +257,41 @@ bool ReadRequest(const IntakeTexts &texts, const char *line, MallocPtr<uint8_t> 
 
 } // namespace
 
-void PostUeCapCommand(int32_t channel, std::string text)
+uint64_t KeepPendingCloudCommand(int32_t channel, std::string text)
 {
     PendingList &list = PendingLists()[ModemId()];
-    uint64_t number = 0;
-    {
-        std::lock_guard<std::mutex> lock(list.mutex);
-        if (list.commands.size() >= PENDING_MAX) {
-            Log(ADP_LOG_ERROR, __func__, "too many pending commands, the oldest is dropped");
-            list.commands.erase(list.commands.begin());
-        }
-        number = ++list.next;
-        list.commands.emplace(number, PendingCommand { channel, std::move(text) });
+    std::lock_guard<std::mutex> lock(list.mutex);
+    if (list.commands.size() >= PENDING_MAX) {
+        Log(ADP_LOG_ERROR, "PostUeCapCommand", "too many pending commands, the oldest is dropped");
+        list.commands.erase(list.commands.begin());
     }
+    uint64_t number = ++list.next;
+    list.commands.emplace(number, PendingCommand { channel, std::move(text) });
+    return number;
+}
+
+bool TakePendingCloudCommand(uint64_t number, std::string &text)
+{
+    PendingList &list = PendingLists()[ModemId()];
+    std::lock_guard<std::mutex> lock(list.mutex);
+    auto found = list.commands.find(number);
+    if (found == list.commands.end()) {
+        return false;
+    }
+    // A channel runs its posts in order: the earlier texts of this channel
+    // still here lost their posts and are never sent.
+    int32_t channel = found->second.channel;
+    for (auto it = list.commands.begin(); it != found;) {
+        it = it->second.channel == channel ? list.commands.erase(it) : std::next(it);
+    }
+    text = std::move(found->second.text);
+    list.commands.erase(found);
+    return true;
+}
+
+void PostUeCapCommand(int32_t channel, std::string text)
+{
+    uint64_t number = KeepPendingCloudCommand(channel, std::move(text));
     RequestAsyncTimedCallback(RequestSendUeCapParamSetCmd, reinterpret_cast<void *>(static_cast<uintptr_t>(number)),
         nullptr, channel);
 }
@@ -370,22 +392,9 @@ void UeCapCommandOut::Post(const Held &held, int32_t isEnd)
 extern "C" void RequestSendUeCapParamSetCmd(void *param)
 {
     uint64_t number = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(param));
-    PendingList &list = PendingLists()[ModemId()];
     std::string command;
-    {
-        std::lock_guard<std::mutex> lock(list.mutex);
-        auto found = list.commands.find(number);
-        if (found == list.commands.end()) {
-            return;
-        }
-        // A channel runs its posts in order: the earlier texts of this
-        // channel still here lost their posts and are never sent.
-        int32_t channel = found->second.channel;
-        for (auto it = list.commands.begin(); it != found;) {
-            it = it->second.channel == channel ? list.commands.erase(it) : std::next(it);
-        }
-        command = std::move(found->second.text);
-        list.commands.erase(found);
+    if (!TakePendingCloudCommand(number, command)) {
+        return;
     }
     AtResponse *answer = nullptr;
     int32_t ret = SendAtCommand(command.c_str(), &answer);

@@ -59,6 +59,13 @@ private:
 int32_t NrrcAnswerChannel(void);
 constexpr int32_t LRRC_ANSWER_CHANNEL = 1;
 
+// The calling modem's pending list of cloud answer commands. A posted send
+// carries only the number of its text, so a post that a closed channel drops
+// leaks nothing. Keep gives the number; Take hands the text of a number to
+// its send (false when it is gone) and drops the texts of the same channel
+// kept before it, whose sends never came.
+uint64_t KeepPendingCloudCommand(int32_t channel, std::string text);
+bool TakePendingCloudCommand(uint64_t number, std::string &text);
 // Keeps the text in the calling modem's pending list and posts its send on channel.
 void PostUeCapCommand(int32_t channel, std::string text);
 // The posted send: takes its own text from the calling modem's pending list

@@ -97,10 +97,9 @@ const BoosterInfoEntry g_boosterInfo[] = {
     { BOOSTER_INFO_TTS_REQ_CAMP_BEAM_SYS_INFO, nullptr },  // HandleTtsReqCampBeamSysInfo
 };
 
-// The modem's carrier-aggregation cloud requests (stream type 2); not
-// served in this build yet, so such a stream is dropped.
-using CaCloudFunc = void (*)(uint16_t moduleId, int16_t streamLen, const uint8_t *stream);
-constexpr CaCloudFunc kCaCloudHandler = nullptr; // UnsolicitedDealCaCloud
+// The modem's carrier-aggregation cloud requests (stream type 2).
+using CaCloudFunc = void (*)(uint16_t moduleId, uint16_t streamLen, const uint8_t *stream);
+constexpr CaCloudFunc kCaCloudHandler = UnsolicitedDealCaCloud;
 constexpr uint16_t BOOSTER_STREAM_TYPE_CA_CLOUD = 2;
 
 constexpr const char *COMM_BOOSTER_PREFIX = "^COMMBOOSTER:";
@@ -114,6 +113,8 @@ void AnswerInt(void *token, int32_t value)
 {
     CompleteRequest(token, VRIL_E_SUCCESS, &value, sizeof(value));
 }
+
+} // namespace
 
 // The stream bytes as upper-case hexadecimal text, terminated; NULL when no memory.
 char *NewHexText(const uint8_t *bytes, int32_t len)
@@ -159,6 +160,8 @@ char *AddSplitAtParam(uint16_t moduleId, int16_t streamLen, const char *hex)
     command[at] = '\0';
     return command;
 }
+
+namespace {
 
 // ^COMMBOOSTER: <n>   (kept with an error final line: the booster's error code)
 void CheckcommBoosterRsp(int32_t ret, const AtResponse *resp, void *token)
@@ -562,11 +565,8 @@ void UnsolicitedCommBooster(const char *line, const char *second)
         return;
     }
     if (ntf.type == BOOSTER_STREAM_TYPE_CA_CLOUD) {
-        if (kCaCloudHandler == nullptr) {
-            Log(ADP_LOG_ERROR, __func__, "carrier-aggregation cloud request not served, dropped");
-            return;
-        }
-        kCaCloudHandler(ntf.moduleId, ntf.streamLen, ntf.stream);
+        // The parser keeps streamLen within 2..900: the unsigned length is the same.
+        kCaCloudHandler(ntf.moduleId, static_cast<uint16_t>(ntf.streamLen), ntf.stream);
         return;
     }
     UnsolicitedDealCommBooster(ntf.moduleId, ntf.streamLen, ntf.stream);

@@ -80,6 +80,12 @@ void SetOosParamOfSleepMode(void);
  */
 void UnsolicitedNrrcUeCapInfoNtf(const char *s, const char *second);
 void UnsolicitedLrrcUeCapInfoNtf(const char *s, const char *second);
+/*
+ * A carrier-aggregation cloud request: the decoded bytes of a booster stream
+ * of type 2 (they stay the caller's). On the reader thread; it only posts
+ * the answer commands, on channel 1.
+ */
+void UnsolicitedDealCaCloud(uint16_t moduleId, uint16_t streamLen, const uint8_t *stream);
 /* The channel of the cloud work: 5 on a six-channel build, else 1. */
 int32_t GetCloudChannel(void);
 

@@ -75,6 +75,14 @@ void HandleAllowedNssaiReport(char *cursor);
 /* Requests 59 and 60. */
 void RequestOemHookRaw(const void *data, size_t dataLen, void *token);
 void RequestOemHookStrings(const void *data, size_t dataLen, void *token);
+/* The bytes as upper-case hexadecimal text, terminated; NULL when no memory. The caller frees it. */
+char *NewHexText(const uint8_t *bytes, int32_t len);
+/*
+ * "AT^COMMBOOSTER=1,<module>,<len>" and the hexadecimal text of streamLen
+ * bytes (1 or more) as quoted parameters of 512 characters each, the last
+ * one holding the rest; NULL when no memory. The caller frees it.
+ */
+char *AddSplitAtParam(uint16_t moduleId, int16_t streamLen, const char *hex);
 /* "^BOOSTERNTF:", on the reader thread. */
 void UnsolicitedCommBooster(const char *line, const char *second);
 

@@ -373,9 +373,10 @@ TEST_F(OemHook, BoosterNotificationsReachTheHostFromBothChannelTables)
 TEST_F(OemHook, BoosterNotificationsThatDoNotHoldAreDropped)
 {
     size_t from = host.Log().Size();
-    // A carrier-aggregation cloud request goes to its own handler, not to the host.
+    // A carrier-aggregation cloud request goes to its own handler, not to the
+    // host; that handler takes only module 0.
     modem.Inject(0, 0, "^BOOSTERNTF: 5,2,\"0200\"");
-    ASSERT_TRUE(host.Log().WaitLog("carrier-aggregation cloud request", from));
+    ASSERT_TRUE(host.Log().WaitLog("[CheckCaCloudParamLen] Ca cloud module not RRC!", from));
     const char *const bad[] = {
         "^BOOSTERNTF: 5,2,\"030\"",
         "^BOOSTERNTF: 5,3,\"0300\"",
