@@ -21,8 +21,6 @@ namespace {
 
 // Hooks of services that are not part of this build yet: their frames are
 // answered "not supported" until the function named beside them exists.
-using RsmcUpdateFunc = void (*)(void *param);
-constexpr RsmcUpdateFunc kRsmcMipiCfgUpdate = nullptr; // UpdateRsmcMipiCfg
 using EncryptCallFunc = void (*)(int32_t eventId, const uint8_t *data, uint8_t dataLen, void *token);
 constexpr EncryptCallFunc kEncryptCallHandler = nullptr; // RequestDealEncryptCall
 
@@ -57,12 +55,7 @@ bool ProcessRsmcOem(const uint8_t *data, size_t dataLen, void *token)
     if (msgId != BOOSTER_MSG_RSMC_MIPI_CFG) {
         return false;
     }
-    if (kRsmcMipiCfgUpdate == nullptr) {
-        Log(ADP_LOG_ERROR, __func__, "RSMC MIPI update not supported");
-        Fail(token, VRIL_E_REQUEST_NOT_SUPPORTED);
-        return true;
-    }
-    kRsmcMipiCfgUpdate(nullptr);
+    UpdateRsmcMipiCfg(nullptr);
     CompleteRequest(token, VRIL_E_SUCCESS, nullptr, 0);
     return true;
 }
