@@ -293,14 +293,23 @@ TEST_P(SatelliteMode, RefusedTargetsAndTheSameMode)
         ASSERT_TRUE(done.has_value()) << c.name;
         EXPECT_EQ(done->error, c.error) << c.name;
         EXPECT_TRUE(CommandsOn(1, from).empty()) << c.name;
-        // The report, when there is one, is sent before the answer.
+        // The report, when there is one, follows the answer.
         if (c.report.has_value()) {
-            ASSERT_EQ(host.ReportCount(VRIL_UNSOL_EXT_SATELLITE_STATUS), reports + 1) << c.name;
-            EXPECT_EQ(ReportsOf(VRIL_UNSOL_EXT_SATELLITE_STATUS, 0).back().Ints(), std::vector<int32_t> { *c.report });
+            auto status = host.WaitReport(VRIL_UNSOL_EXT_SATELLITE_STATUS, 0, nullptr, reports + 1);
+            ASSERT_TRUE(status.has_value()) << c.name;
+            EXPECT_EQ(status->Ints(), std::vector<int32_t> { *c.report }) << c.name;
         } else {
             EXPECT_EQ(host.ReportCount(VRIL_UNSOL_EXT_SATELLITE_STATUS), reports) << c.name;
         }
     }
+    // 798 runs on the same channel behind them: no late report came, and
+    // the cellular modem reads its mode.
+    void *token = host.Request(VRIL_REQUEST_GET_SATELLITE_STATUS, nullptr, 0, 0);
+    auto mode = host.WaitCompletion(token);
+    ASSERT_TRUE(mode.has_value());
+    EXPECT_EQ(mode->error, VRIL_E_SUCCESS);
+    EXPECT_EQ(mode->Ints(), std::vector<int32_t> { 0 });
+    EXPECT_EQ(host.ReportCount(VRIL_UNSOL_EXT_SATELLITE_STATUS), 1u);
     EXPECT_EQ(GetRadioWorkModeWithModemId(0), RADIO_WORK_MODE_CELLULAR);
 }
 
