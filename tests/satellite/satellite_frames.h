@@ -50,21 +50,23 @@ inline Bytes RawFrame(int32_t hookId, int32_t eventId, const Bytes &payload)
     } else {
         b.push_back(static_cast<uint8_t>(payload.size()));
     }
-    b.insert(b.end(), payload.begin(), payload.end());
+    for (uint8_t byte : payload) {
+        b.push_back(byte);
+    }
     return b;
 }
 
 // A booster get-info message: the module's stream holding msgId, two unread bytes and the data.
 inline Bytes GetInfoFrame(uint16_t msgId, const Bytes &data, uint16_t module = MODULE_ID_RIL)
 {
-    Bytes msg;
-    PutU16(msg, msgId);
-    PutU16(msg, static_cast<uint16_t>(data.size()));
-    msg.insert(msg.end(), data.begin(), data.end());
     Bytes payload;
     PutU16(payload, module);
-    PutU16(payload, static_cast<uint16_t>(msg.size()));
-    payload.insert(payload.end(), msg.begin(), msg.end());
+    PutU16(payload, static_cast<uint16_t>(data.size() + 4));
+    PutU16(payload, msgId);
+    PutU16(payload, static_cast<uint16_t>(data.size()));
+    for (uint8_t byte : data) {
+        payload.push_back(byte);
+    }
     return RawFrame(OEM_HOOK_COMM_BOOSTER, COMM_BOOSTER_GET_INFO, payload);
 }
 
