@@ -49,6 +49,7 @@ Bytes Signal(int32_t word0)
     return Ints(words);
 }
 
+const char *const kStatusPdu = "0006D60B911326880736F4111011719551401110117195714000";
 const char *const kPdu = "0891683108200505F0040D91683196032930F0000830207212453423044F60597D";
 
 std::vector<LineCase> Cases()
@@ -65,6 +66,7 @@ std::vector<LineCase> Cases()
         { "no carrier", "NO CARRIER", nullptr, { { VRIL_UNSOL_TTS_CALL_STATE_CHANGED, 0, {} } } },
         { "call state", "^CCALLSTATE: 1,0,1", nullptr, { { VRIL_UNSOL_TTS_CALL_STATE_CHANGED, 0, {} } } },
         { "new SMS", "+CMT: ,32", kPdu, { { VRIL_UNSOL_TTS_NEW_SMS, 0, Text(kPdu) } } },
+        { "status report", "+CDS: 25", kStatusPdu, { { VRIL_UNSOL_TTS_NEW_SMS_STATUS_REPORT, 0, Text(kStatusPdu) } } },
         { "position request", "^POSREQ", nullptr, { { VRIL_UNSOL_OEM_HOOK_RAW, kPosReq, {} } } },
         { "reject 65540", "^REJINFO: \"46001\",1,65540,0", nullptr, { { VRIL_UNSOL_OEM_HOOK_RAW, 5, Ints({ 256 }) } } },
         { "reject 13", "^REJINFO: \"46001\",1,13", nullptr, { { VRIL_UNSOL_OEM_HOOK_RAW, 5, Ints({ 4 }) } } },
@@ -173,6 +175,24 @@ TEST_F(SatelliteLines, SatelliteWorkReportsEachLineAndCellularWorkNone)
         }
     }
     EXPECT_TRUE(NoHostFaults(host));
+}
+
+// The reader delivers these lines with their PDU; called without one they
+// report nothing.
+TEST_F(SatelliteLines, SmsLinesWithoutTheirPduReportNothing)
+{
+    std::thread([] {
+        SetOstrelModemId(0);
+        UnsolicitedTtsCmt("+CMT: ,32", nullptr);
+        UnsolicitedTtsCds("+CDS: 25", nullptr);
+        UnsolicitedTtsCmt("+CMT: ,0", "");
+    }).join();
+    EXPECT_EQ(host.ReportCount(VRIL_UNSOL_TTS_NEW_SMS_STATUS_REPORT), 0u);
+    // An empty PDU line is still a line: its report has no characters.
+    ASSERT_EQ(host.ReportCount(VRIL_UNSOL_TTS_NEW_SMS), 1u);
+    auto r = host.WaitReport(VRIL_UNSOL_TTS_NEW_SMS, 0);
+    ASSERT_TRUE(r.has_value());
+    EXPECT_TRUE(r->bytes.empty());
 }
 
 } // namespace
