@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -136,7 +138,8 @@ TEST_F(SatelliteBeam, PositionRecommendsTheBeamsOfTheNearestCityWithinTheThresho
         { "string in beam", CityFile(City("0", "0.9", "[11,\"12\"]", "[100,200]")), { "AT^RECBEAM=0" } },
         { "five beams", CityFile(City("0", "0", "[1,2,3,4,5]", "[10,20,30,40,50]")),
             { "AT^RECBEAM=3,1,0,10,2,0,20,3,0,30" } },
-        { "largest numbers", CityFile(City("0", "0", "[-2147483648,2147483647,1e30]", "[2147483647,-2147483648,-1e30]")),
+        { "largest numbers",
+            CityFile(City("0", "0", "[-2147483648,2147483647,1e30]", "[2147483647,-2147483648,-1e30]")),
             { "AT^RECBEAM=3,-2147483648,0,2147483647,2147483647,0,-2147483648,2147483647,0,-2147483648" } },
         { "no beam list", CityFile("{\"lon\":0,\"lat\":0}"), { "AT^RECBEAM=0" } },
         { "empty city list", CityFile(""), {} },
@@ -152,6 +155,32 @@ TEST_F(SatelliteBeam, PositionRecommendsTheBeamsOfTheNearestCityWithinTheThresho
     }
     EXPECT_TRUE(host.Log().HasLog("[GetTtsCityListInfo] cityList[0] invalid beam info, use smaller num"));
     EXPECT_TRUE(NoHostFaults(host));
+}
+
+// The chord distance on the GRS80 ellipsoid from lon 0, lat 0 to a city on the equator.
+double EquatorDistance(double lonDegrees)
+{
+    const double factor = 0.017453292519888888;
+    double n0 = 6378137.0 / sqrt(1 - 0.0066943800229014765 * sin(0.0) * sin(0.0));
+    double lon = lonDegrees * factor;
+    double dx = n0 - n0 * cos(lon);
+    double dy = n0 * sin(lon);
+    return sqrt(dx * dx + dy * dy);
+}
+
+TEST_F(SatelliteBeam, DistanceEqualToTheThresholdMatches)
+{
+    double distance = EquatorDistance(1.0);
+    EXPECT_NEAR(distance, 111300.0, 100.0);
+    char exact[64];
+    char below[64];
+    snprintf(exact, sizeof(exact), "%.17g", distance);
+    snprintf(below, sizeof(below), "%.17g", std::nextafter(distance, 0.0));
+    Write("tts.json", CityFile(City("1.0", "0", "[4]", "[40]"), exact));
+    EXPECT_EQ(Position(0, 0), (std::vector<std::string> { "AT^POS=0,0,7", "AT^RECBEAM=1,4,0,40" }));
+    Write("tts.json", CityFile(City("1.0", "0", "[4]", "[40]"), below));
+    FreeTtsCityCoverInfo();
+    EXPECT_EQ(Position(0, 0), std::vector<std::string> { "AT^POS=0,0,7" });
 }
 
 TEST_F(SatelliteBeam, TableIsReadOnceAndAgainAfterAFailedLoadOrARelease)
