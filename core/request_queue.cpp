@@ -162,10 +162,19 @@ bool TtsRequestOnAtChan(int32_t requestId, const void *data, size_t dataLen, voi
     return false;
 }
 
-// The satellite request processor has no requests of its own in this build;
-// a request that reaches it still gets its answer.
-void ProcessTtsRequest(int32_t, void *, size_t, void *token)
+// A satellite modem's request runs its row of the satellite table; one
+// without a row (admitted before the modem left cellular work) still gets
+// its answer.
+void ProcessTtsRequest(int32_t requestId, void *data, size_t dataLen, void *token)
 {
+    const RequestCmdEntry *table = GetTtsRequestCmdTbl();
+    int32_t size = GetTtsRequestCmdTblSize();
+    for (int32_t i = 0; table != nullptr && i < size; i++) {
+        if (table[i].requestId == requestId && table[i].handler != nullptr) {
+            table[i].handler(data, dataLen, token);
+            return;
+        }
+    }
     CompleteRequest(token, VRIL_E_REQUEST_NOT_SUPPORTED, nullptr, 0);
 }
 

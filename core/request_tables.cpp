@@ -338,8 +338,8 @@ constexpr RequestRoute g_requestRoutes[] = {
     { VRIL_REQUEST_EXT_SET_NR_SA_STATE, 1, 1, RequestSetPreferredNetworkType },
     { VRIL_REQUEST_EXT_SET_RADIO_CFUN_STATE, 1, 1, RequestSetRadioCfunState },
     { VRIL_REQUEST_EXT_GET_CFUN_STATE, 1, 1, RequestGetCfunState },
-    { VRIL_REQUEST_SET_SATELLITE_STATUS, 1, 1, nullptr },
-    { VRIL_REQUEST_GET_SATELLITE_STATUS, 1, 1, nullptr },
+    { VRIL_REQUEST_SET_SATELLITE_STATUS, 1, 1, RequestSetSatelliteStatus },
+    { VRIL_REQUEST_GET_SATELLITE_STATUS, 1, 1, RequestGetSatelliteStatus },
     { VRIL_REQUEST_SET_POWEROFF_MODE, 1, 1, RequestSetPowerOffMode },
     // channel 2 on four channels
     { VRIL_REQUEST_SIM_TRANSMIT_APDU_BASIC, 2, 4, nullptr },
@@ -960,6 +960,21 @@ const int32_t g_simRelatedCmdTab[] = {
 };
 static_assert(std::size(g_simRelatedCmdTab) == SIM_RELATED_CMD_TAB_SIZE);
 
+// What a modem in the satellite work mode still serves, each on the channel
+// its ordinary table gives it: the way back to cellular, the mode itself,
+// and the booster's satellite get-info messages of request 59.
+const RequestCmdEntry g_ttsRequestCmdArray4AtChan[] = {
+    { VRIL_REQUEST_SET_SATELLITE_STATUS, 1, RequestSetSatelliteStatus },
+    { VRIL_REQUEST_GET_SATELLITE_STATUS, 1, RequestGetSatelliteStatus },
+    { VRIL_REQUEST_OEM_HOOK_RAW, 1, RequestOemHookRawTts },
+};
+const RequestCmdEntry g_ttsRequestCmdArray6AtChan[] = {
+    { VRIL_REQUEST_SET_SATELLITE_STATUS, 1, RequestSetSatelliteStatus },
+    { VRIL_REQUEST_GET_SATELLITE_STATUS, 1, RequestGetSatelliteStatus },
+    { VRIL_REQUEST_OEM_HOOK_RAW, 2, RequestOemHookRawTts },
+};
+static_assert(std::size(g_ttsRequestCmdArray4AtChan) == std::size(g_ttsRequestCmdArray6AtChan));
+
 extern "C" {
 
 const RequestCmdEntry *GetRequestCmd4AtChanTbl(void)
@@ -1004,15 +1019,14 @@ const RequestCmdEntry *FindRequestCmdEntry(int32_t requestId)
     return nullptr;
 }
 
-// No request is served through the satellite table in this build.
 const RequestCmdEntry *GetTtsRequestCmdTbl(void)
 {
-    return nullptr;
+    return IsSupportSixAtChan() ? g_ttsRequestCmdArray6AtChan : g_ttsRequestCmdArray4AtChan;
 }
 
 int32_t GetTtsRequestCmdTblSize(void)
 {
-    return 0;
+    return static_cast<int32_t>(std::size(g_ttsRequestCmdArray4AtChan));
 }
 
 } // extern "C"

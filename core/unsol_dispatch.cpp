@@ -182,23 +182,23 @@ const UnsolEntry g_unsolTable[] = {
 
 // The only table of channel 0 while the modem works in the satellite mode.
 const UnsolEntry g_ttsUnsolTable[] = {
-    { "^SIMST:", nullptr },  // UnsolicitedTtsSimstChange
-    { "+CMT:", nullptr },  // UnsolicitedTtsCmt
-    { "+CDS:", nullptr },  // UnsolicitedTtsCds
+    { "^SIMST:", UnsolicitedTtsSimstChange },
+    { "+CMT:", UnsolicitedTtsCmt },
+    { "+CDS:", UnsolicitedTtsCds },
     { "+CREG:", UnsolicitedNetworkStateChanged },
     { "^MODE:", UnsolicitedNetworkStateChanged },
-    { "NO CARRIER", nullptr },  // UnsolicitedTtsNoCarrier
-    { "^CCALLSTATE", nullptr },  // UnsolicitedTtsCallState
+    { "NO CARRIER", UnsolicitedTtsNoCarrier },
+    { "^CCALLSTATE", UnsolicitedTtsCallState },
     { "+CRING:", UnsolicitedCallRing },
     { "RING", UnsolicitedCallRing },
     { "+CBM:", UnsolicitedCbs },
     { "^CEND", nullptr },  // dropped in this mode
     { "^EONS:", UnsolicitedNetworkStateChanged },
-    { "^ALERTSTATE:", nullptr },  // UnsolicitedTtsAlertState
-    { "^TTSRXQUA:", nullptr },  // UnsolicitedTtsRssi
-    { "^POSREQ", nullptr },  // UnsolicitedTtsPosReq
+    { "^ALERTSTATE:", UnsolicitedTtsAlertState },
+    { "^TTSRXQUA:", UnsolicitedTtsRssi },
+    { "^POSREQ", UnsolicitedTtsPosReq },
     { "^ALERT", nullptr },  // dropped in this mode
-    { "^REJINFO", nullptr },  // UnsolicitedTtsNetworkRejectInfo
+    { "^REJINFO", UnsolicitedTtsNetworkRejectInfo },
     { "^SIMHOTPLUG:", nullptr },  // UnsolicitedSimHotPlug
 };
 

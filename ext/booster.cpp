@@ -87,14 +87,14 @@ static_assert(std::size(g_boosterRilEvent) == 49);
 const BoosterInfoEntry g_boosterInfo[] = {
     { BOOSTER_INFO_GET_AMBR_FOR_SA, HandleGetAmbrForSA },
     { BOOSTER_INFO_GET_CELL_FREQ, RequestGetCellFreqInfo },
-    { BOOSTER_INFO_INIT_SAT_CAP_CFG, nullptr },  // HandleInitSatCapCfg
-    { 3001, nullptr },  // HandleInitSatCapCfg
-    { BOOSTER_INFO_TTS_SET_POS, nullptr },  // HandleTtsSetPos
-    { 3002, nullptr },  // HandleTtsSetPos
-    { BOOSTER_INFO_TTS_DIR_LEV, nullptr },  // HandleTtsDirLev
-    { BOOSTER_INFO_TTS_FREQ_LOCK, nullptr },  // HandleTtsFreqLock
-    { BOOSTER_INFO_TTS_REQ_SBINFO, nullptr },  // HandleTtsReqSbinfo
-    { BOOSTER_INFO_TTS_REQ_CAMP_BEAM_SYS_INFO, nullptr },  // HandleTtsReqCampBeamSysInfo
+    { BOOSTER_INFO_INIT_SAT_CAP_CFG, HandleInitSatCapCfg },
+    { 3001, HandleInitSatCapCfg },
+    { BOOSTER_INFO_TTS_SET_POS, HandleTtsSetPos },
+    { 3002, HandleTtsSetPos },
+    { BOOSTER_INFO_TTS_DIR_LEV, HandleTtsDirLev },
+    { BOOSTER_INFO_TTS_FREQ_LOCK, HandleTtsFreqLock },
+    { BOOSTER_INFO_TTS_REQ_SBINFO, HandleTtsReqSbinfo },
+    { BOOSTER_INFO_TTS_REQ_CAMP_BEAM_SYS_INFO, HandleTtsReqCampBeamSysInfo },
 };
 
 // The modem's carrier-aggregation cloud requests (stream type 2).

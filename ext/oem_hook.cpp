@@ -20,11 +20,6 @@ using namespace booster_wire;
 
 namespace {
 
-// Hooks of services that are not part of this build yet: their frames are
-// answered "not supported" until the function named beside them exists.
-using RsmcUpdateFunc = void (*)(void *param);
-constexpr RsmcUpdateFunc kRsmcMipiCfgUpdate = nullptr; // UpdateRsmcMipiCfg
-
 struct CotaCommand {
     int32_t event;
     const char *command;
@@ -56,12 +51,7 @@ bool ProcessRsmcOem(const uint8_t *data, size_t dataLen, void *token)
     if (msgId != BOOSTER_MSG_RSMC_MIPI_CFG) {
         return false;
     }
-    if (kRsmcMipiCfgUpdate == nullptr) {
-        Log(ADP_LOG_ERROR, __func__, "RSMC MIPI update not supported");
-        Fail(token, VRIL_E_REQUEST_NOT_SUPPORTED);
-        return true;
-    }
-    kRsmcMipiCfgUpdate(nullptr);
+    UpdateRsmcMipiCfg(nullptr);
     CompleteRequest(token, VRIL_E_SUCCESS, nullptr, 0);
     return true;
 }

@@ -45,6 +45,65 @@ void UnsolicitedTtsBoosterModemReset(void);
 void SetTtsRadioState(int32_t state);
 /* Releases the satellite city-coverage table; nothing when none is loaded. */
 void FreeTtsCityCoverInfo(void);
+/* The calling modem's satellite radio state, read without its lock. */
+int32_t GetTtsRadioState(void);
+
+/* Requests 797 and 798, on the modem's channel 1. */
+void RequestSetSatelliteStatus(const void *data, size_t dataLen, void *token);
+void RequestGetSatelliteStatus(const void *data, size_t dataLen, void *token);
+/*
+ * Request 59 of a modem in the satellite work mode: only the booster's
+ * satellite get-info messages reach RequestOemHookRaw; every other frame
+ * is answered not supported with nothing sent.
+ */
+void RequestOemHookRawTts(const void *data, size_t dataLen, void *token);
+
+/* The satellite requests; no table routes them in this build. */
+void RequestTtsDial(const void *data, size_t dataLen, void *token);
+void RequestSetTtsRadioPower(const void *data, size_t dataLen, void *token);
+void RequestGetSatelliteCapability(const void *data, size_t dataLen, void *token);
+void RequestVoiceRegistrationStateTts(const void *data, size_t dataLen, void *token);
+void RequestGetImsiTts(const void *data, size_t dataLen, void *token);
+
+/* Channel-0 lines of a modem in the satellite work mode, on the reader thread. */
+void UnsolicitedTtsSimstChange(const char *line, const char *second);
+void UnsolicitedTtsCmt(const char *line, const char *second);
+void UnsolicitedTtsCds(const char *line, const char *second);
+void UnsolicitedTtsCallState(const char *line, const char *second);
+void UnsolicitedTtsNoCarrier(const char *line, const char *second);
+void UnsolicitedTtsRssi(const char *line, const char *second);
+void UnsolicitedTtsAlertState(const char *line, const char *second);
+void UnsolicitedTtsPosReq(const char *line, const char *second);
+void UnsolicitedTtsNetworkRejectInfo(const char *line, const char *second);
+
+/* Satellite reports to the booster, sent at once on the calling thread. */
+void UnsolicitedTtsBoosterPowerOn(void);
+void UnsolicitedTtsBoosterSwitchOver(void);
+
+/*
+ * The satellite RF paths. UpdateRsmcMipiCfg runs one step of the RSMC
+ * configuration cycle on a command thread (param is not read); the cycle
+ * schedules its own next step on channel 1.
+ */
+void UpdateRsmcMipiCfg(void *param);
+int32_t GetRsmcMipiStatus(void);
+int32_t GetRsmcPaStatus(void);
+void UpdateRsmcMipiStatus(int32_t state);
+void UpdateRsmcPaStatus(int32_t state);
+enum {
+    RFVCOM_RSMC_PA_ON = 0x5200,
+    RFVCOM_RSMC_PA_OFF = 0x5201,
+    RFVCOM_TTS_PA_ON = 0x5202,
+    RFVCOM_TTS_PA_OFF = 0x5203,
+};
+
+/* The booster's satellite get-info messages; each answers its request once. */
+void HandleInitSatCapCfg(void *token, const uint8_t *data, uint16_t dataLen);
+void HandleTtsSetPos(void *token, const uint8_t *data, uint16_t dataLen);
+void HandleTtsDirLev(void *token, const uint8_t *data, uint16_t dataLen);
+void HandleTtsFreqLock(void *token, const uint8_t *data, uint16_t dataLen);
+void HandleTtsReqSbinfo(void *token, const uint8_t *data, uint16_t dataLen);
+void HandleTtsReqCampBeamSysInfo(void *token, const uint8_t *data, uint16_t dataLen);
 
 /* Booster module ids of a BoosterStream. */
 enum { MODULE_ID_NETWORK_REPORT = 3, MODULE_ID_WAVE_MAPPING = 100, MODULE_ID_RIL = 101 };

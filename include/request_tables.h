@@ -36,7 +36,7 @@ int32_t GetRequestCmdTblSize(void);
 /* The row of the id in the build's table, or NULL. */
 const RequestCmdEntry *FindRequestCmdEntry(int32_t requestId);
 
-/* The satellite request table: no rows in this build (NULL and 0). */
+/* The satellite request table of this build's layout: 797, 798 and 59. */
 const RequestCmdEntry *GetTtsRequestCmdTbl(void);
 int32_t GetTtsRequestCmdTblSize(void);
 

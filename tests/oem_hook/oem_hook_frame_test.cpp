@@ -547,8 +547,9 @@ std::vector<RawCase> RefusedRawCases()
             VRIL_E_GENERIC_FAILURE, false, 0, "[HandleGetAmbrForSA] no connected default PDN" },
         { "CotaUnknownEvent", RawFrame(OEM_HOOK_COTA, 4, {}), VRIL_E_GENERIC_FAILURE, false, 0,
             "request_cota_evnet unknow event" },
-        // The RSMC update is taken whatever the hook; its RF side is not served yet.
-        { "RsmcShortcut", rsmc, VRIL_E_REQUEST_NOT_SUPPORTED, false, 0, "[ProcessRsmcOem] msgId: 46" },
+        // The RSMC update is taken whatever the hook; with RSMC disabled its
+        // cycle ends at once, before any command.
+        { "RsmcShortcut", rsmc, VRIL_E_SUCCESS, false, 0, "[UpdateRsmcMipiCfg] m0 leave, isEnabled:0" },
     };
 }
 

@@ -309,9 +309,10 @@ TEST(RadioPower, DelayedAttachDetachesOnTheFirstRadioOnOnly)
     bench.Start({ { "const.vendor.ril.data.config.delay_attach_enabled", "true" } });
     size_t from = bench.modem.CommandCount();
     ASSERT_EQ(bench.RequestInt(VRIL_REQUEST_RADIO_POWER, 1)->error, VRIL_E_SUCCESS);
-    // The first answer was no "OK": the detach goes once more.
+    // The first answer was no "OK": the detach goes once more. The first
+    // radio to come on also sets the satellite RF option of cellular work.
     EXPECT_EQ(bench.CommandTexts(0, RADIO_CHANNEL, from),
-        (std::vector<std::string> { "AT+CFUN=1", "AT^CGCATT=0,3", "AT^CGCATT=0,3" }));
+        (std::vector<std::string> { "AT^SATCOMASSIST=2", "AT+CFUN=1", "AT^CGCATT=0,3", "AT^CGCATT=0,3" }));
     ASSERT_EQ(bench.RequestInt(VRIL_REQUEST_RADIO_POWER, 0)->error, VRIL_E_SUCCESS);
     from = bench.modem.CommandCount();
     ASSERT_EQ(bench.RequestInt(VRIL_REQUEST_RADIO_POWER, 1)->error, VRIL_E_SUCCESS);
@@ -426,7 +427,8 @@ TEST(RadioPower, QuickRadioOnQueuesARadioOnRequestOnlyWhenAllowed)
         bench.FlushChannel(c.modemId, RADIO_CHANNEL);
         std::vector<std::string> sent = bench.CommandTexts(c.modemId, RADIO_CHANNEL, from);
         if (c.radioOn) {
-            EXPECT_EQ(sent, std::vector<std::string> { "AT+CFUN=1" }) << c.name;
+            // The first radio on of the phone sets the satellite RF option first.
+            EXPECT_EQ(sent, (std::vector<std::string> { "AT^SATCOMASSIST=2", "AT+CFUN=1" })) << c.name;
             EXPECT_EQ(bench.WaitState(c.modemId, reports + 1), VRIL_RADIO_STATE_ON_SIM_NOT_READY) << c.name;
             EXPECT_EQ(Param(airKeys[c.modemId]), "false");
         } else {

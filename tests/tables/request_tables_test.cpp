@@ -596,8 +596,7 @@ TEST(RequestTables, RowCounts)
     EXPECT_EQ(GetRequestCmd6AtChanTblSize(), 317);
     EXPECT_EQ(ExpectedRoutes(kExpected4AtChan).size(), 316u);
     EXPECT_EQ(ExpectedRoutes(kExpected6AtChan).size(), 317u);
-    EXPECT_EQ(GetTtsRequestCmdTbl(), nullptr);
-    EXPECT_EQ(GetTtsRequestCmdTblSize(), 0);
+    EXPECT_EQ(GetTtsRequestCmdTblSize(), 3);
 }
 
 TEST(RequestTables, LayoutsRouteTheSameIdsBut123And765And769)
@@ -736,6 +735,31 @@ TEST(RequestTables, FindRequestCmdEntryGivesTheRowOfTheBuild)
     }
     for (int32_t id : { 0, -1, 67, 136, 541, 731, 817, 1024, 2029 }) {
         EXPECT_EQ(FindRequestCmdEntry(id), nullptr) << id;
+    }
+}
+
+// A satellite modem keeps the way back to cellular, the mode and the
+// booster's get-info frames, each on its channel and (797, 798) with its
+// handler of the build's ordinary table.
+TEST(RequestTables, SatelliteTableFollowsTheBuildsLayout)
+{
+    const RequestCmdEntry *tts = GetTtsRequestCmdTbl();
+    ASSERT_NE(tts, nullptr);
+    ASSERT_EQ(GetTtsRequestCmdTblSize(), 3);
+    const int32_t ids[] = { VRIL_REQUEST_SET_SATELLITE_STATUS, VRIL_REQUEST_GET_SATELLITE_STATUS,
+        VRIL_REQUEST_OEM_HOOK_RAW };
+    for (int32_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(ids[i]);
+        EXPECT_EQ(tts[i].requestId, ids[i]);
+        EXPECT_NE(tts[i].handler, nullptr);
+        const RequestCmdEntry *ordinary = FindRequestCmdEntry(ids[i]);
+        ASSERT_NE(ordinary, nullptr);
+        EXPECT_EQ(tts[i].channel, ordinary->channel);
+        if (ids[i] != VRIL_REQUEST_OEM_HOOK_RAW) {
+            EXPECT_EQ(tts[i].handler, ordinary->handler);
+        } else {
+            EXPECT_NE(tts[i].handler, ordinary->handler);
+        }
     }
 }
 
