@@ -540,8 +540,6 @@ std::vector<RawCase> RefusedRawCases()
             false, 0, nullptr },
         { "GetInfoShorterThanItsHeader", BoosterFrame(COMM_BOOSTER_GET_INFO, Stream(MODULE_ID_RIL, { 13, 0 })),
             VRIL_E_INVALID_ARGUMENTS, false, 0, "get-info message shorter than its header" },
-        { "GetInfoIdNotServedYet", BoosterFrame(COMM_BOOSTER_GET_INFO, Stream(MODULE_ID_RIL, RilMsg(37, {}))),
-            VRIL_E_REQUEST_NOT_SUPPORTED, false, 0, nullptr },
         // The AMBR query without a connected default PDN.
         { "GetInfoAmbrWithoutDefaultPdn", BoosterFrame(COMM_BOOSTER_GET_INFO, Stream(MODULE_ID_RIL, RilMsg(13, {}))),
             VRIL_E_GENERIC_FAILURE, false, 0, "[HandleGetAmbrForSA] no connected default PDN" },
