@@ -4,6 +4,7 @@
  */
 #include "at_validator.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -23,6 +24,7 @@ enum CharClass : uint16_t {
     CC_BINARY_DIGIT = 1 << 11, // 0 1
     CC_UNQUOTED = 1 << 12,     // printable ASCII but '"', ',' and ';'
     CC_UNQUOTED_TEXT = 1 << 13, // anything but a control character, ';' and '"'
+    CC_PARAM_LIST = 1 << 14,    // anything but a control character and ';'
 };
 
 constexpr std::array<uint16_t, 256> MakeClassTable()
@@ -53,6 +55,9 @@ constexpr std::array<uint16_t, 256> MakeClassTable()
         }
         if (c >= 0x20 && c != 0x7F && c != '"' && c != ';') {
             m |= CC_UNQUOTED_TEXT;
+        }
+        if (c >= 0x20 && c != 0x7F && c != ';') {
+            m |= CC_PARAM_LIST;
         }
         for (char d : std::string_view("*#+ABCDPpWw,")) {
             if (c == static_cast<unsigned char>(d)) {
@@ -90,6 +95,7 @@ struct FieldRule {
     size_t maxLen;     // 0: only the caller's limit
     bool labels;       // '.' separates non-empty labels
     bool signedItems;  // ',' separates integers, each an optional '-' and digits
+    bool pairedQuotes = false; // every opened '"' is closed again
 };
 
 constexpr FieldRule kFieldRules[] = {
@@ -107,6 +113,7 @@ constexpr FieldRule kFieldRules[] = {
     { AtField::LOCK_MODE,    CC_BINARY_DIGIT,                   1, 1, false, false },
     { AtField::UNQUOTED,     CC_UNQUOTED,                       1, 0, false, false },
     { AtField::UNQUOTED_TEXT, CC_UNQUOTED_TEXT,                 1, 0, false, false },
+    { AtField::PARAM_LIST,   CC_PARAM_LIST,                     1, 0, false, false, true },
 };
 
 // Every ','-separated item is '-' at most once, at its front, and then at least one digit.
@@ -167,6 +174,10 @@ bool IsValidAtField(std::string_view value, AtField kind, size_t maxLen)
         return false;
     }
     if (rule->signedItems && !HasSignedItems(value)) {
+        return false;
+    }
+    // An unclosed quote would swallow the rest of the command line.
+    if (rule->pairedQuotes && std::count(value.begin(), value.end(), '"') % 2 != 0) {
         return false;
     }
     return true;

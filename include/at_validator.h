@@ -29,6 +29,7 @@ enum class AtField : int32_t {
     LOCK_MODE = 11,    // a lock mode: exactly "0" or "1"
     UNQUOTED = 12,     // goes between commas without quotes: printable ASCII but '"', ',' and ';'
     UNQUOTED_TEXT = 13, // placed as it stands, commas included: any byte but a control character, ';' and '"'
+    PARAM_LIST = 14,    // a parameter list placed as it stands: any byte but a control character and ';', '"' paired
 };
 
 /* Longest value any kind accepts: the limit of one command line. */

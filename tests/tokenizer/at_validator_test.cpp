@@ -143,6 +143,14 @@ const FieldCase kFieldCases[] = {
     { "a\rb", AtField::UNQUOTED_TEXT, 0, false },
     { "", AtField::UNQUOTED_TEXT, 0, false },
     { "abcdef", AtField::UNQUOTED_TEXT, 5, false },
+    // PARAM_LIST: a parameter list as it stands, quotes only in pairs
+    { "1,2,\"3a\",4", AtField::PARAM_LIST, 0, true },
+    { "\"\",\"x y\"", AtField::PARAM_LIST, 0, true },
+    { "0,1", AtField::PARAM_LIST, 0, true },
+    { "1,\"3a,4", AtField::PARAM_LIST, 0, false },
+    { "1;2", AtField::PARAM_LIST, 0, false },
+    { "1\r", AtField::PARAM_LIST, 0, false },
+    { "", AtField::PARAM_LIST, 0, false },
     // a kind nobody defined
     { "1", static_cast<AtField>(99), 0, false },
 };
@@ -160,7 +168,7 @@ TEST(AtFieldValidator, EveryControlCharacterIsRefusedByEveryKind)
     const AtField kinds[] = { AtField::QUOTED, AtField::DIGITS, AtField::HEX, AtField::DIAL,
                               AtField::NUMERIC_LIST, AtField::PLMN, AtField::APN, AtField::DTMF,
                               AtField::FACILITY, AtField::ECC_NUMBER, AtField::SIGNED_LIST,
-                              AtField::LOCK_MODE, AtField::UNQUOTED, AtField::UNQUOTED_TEXT };
+                              AtField::LOCK_MODE, AtField::UNQUOTED, AtField::UNQUOTED_TEXT, AtField::PARAM_LIST };
     for (AtField kind : kinds) {
         for (int c = 0; c < 0x20; ++c) {
             std::string value = "4600";
