@@ -67,7 +67,7 @@ const UnsolEntry g_unsolTable[] = {
     { "+CREG:", UnsolicitedNetworkChanged },
     { "^MODE:", UnsolicitedNetworkChanged },
     { "+C5GREG:", UnsolicitedNetworkChangedForC5GREG },
-    { "^LENDC:", nullptr },  // UnsolicitedNsaPscellInfo
+    { "^LENDC:", UnsolicitedNsaPscellInfo },
     { "^RRCSTAT:", UnsolicitedRrcConnectionState },
     { "^CSERSSI:", UnsolicitedCSERSSI },
     { "^CCWA", UnsolicitedImsCallWaiting },
@@ -109,7 +109,7 @@ const UnsolEntry g_unsolTable[] = {
     { "^VTDCONNV6:", UnsolicitedVtDataConnectIpv6 },
     { "^VTDENDV4", UnsolicitedVtDataDisconnect },
     { "^VTDENDV6", UnsolicitedVtDataDisconnect },
-    { "^XPASSINFO", nullptr },  // UnsolicitedXpassInfoRpt
+    { "^XPASSINFO", UnsolicitedXpassInfoRpt },
     { "^ECONFSTATE:", UnsolicitedEnhanceConferenceState },
     { "^APDSFLOWRPT", nullptr },  // UnsolicitedApDsFlowInfoReport
     { "^IMSMTRPT", UnsolicitedImsCallMtStates },
@@ -121,13 +121,13 @@ const UnsolEntry g_unsolTable[] = {
     { "^LIMITPDPACT:", nullptr },  // UnsolicitedLimitPdpActInd
     { "^LPDCPINFORPT:", UnsolicitedLtePdcpInfo },
     { "^LTERLQUALINFO:", UnsolicitedLteRrcInfo },
-    { "^ANTSTATE:", nullptr },  // UnsolicitedAntstate
+    { "^ANTSTATE:", UnsolicitedAntstate },
     { "^IMSREGFAIL:", nullptr },  // UnsolicitedRegFailInfo
     { "^IMSHOLDTONE:", UnsolicitedImsHoldTone },
     { "^BESTFREQ:", nullptr },  // UnsolicitedBestFreq
     { "^CEND", UnsolicitedCallEndZqd },
     { "^VTFLOWRPT", nullptr },  // UnsolicitedVtFlowInfoReport
-    { "^LCACELLEX:", nullptr },  // UnsolicitedLcaCellEx
+    { "^LCACELLEX:", UnsolicitedLcaCellEx },
     { "^CALLALTSRV", UnsolicitedCallAlternateService },
     { "^IMSEMCSTAT:", UnsolicitedEmcDataConnectState },
     { "^BOOSTERNTF:", UnsolicitedCommBooster },
@@ -137,12 +137,12 @@ const UnsolEntry g_unsolTable[] = {
     { "^DSDSSTATE:", UnsolicitedDsdsModeState },
     { "^DUALULRFSTATE:", UnsolicitedDsdaModeState },
     { "^TEMPPROTECT", UnsolicitedLowTemperatureInd },
-    { "^LWURC:", nullptr },  // UnsolicitedMimoState
+    { "^LWURC:", UnsolicitedMimoState },
     { "^RTTERR", nullptr },  // UnsolicitedResponseImsRttError
     { "^RTTEVT", nullptr },  // UnsolicitedResponseImsRttEvent
     { "^ELEVATOR", UnsolicitedElevatorState },
     { "^CLIMSCFG", UnsolicitiedClImsCfg },
-    { "^PSEUDBTS", nullptr },  // UnsolicitedRecPseBaseStation
+    { "^PSEUDBTS", UnsolicitedRecPseBaseStation },
     { "^IMSREGERR", nullptr },  // UnsolicitedImsRegErrorReport
     { "^ULFREQRPT", UnsolicitedCellUlfreq },
     { "^DETECTPLMN", UnsolicitedDetectPlmn },
@@ -170,7 +170,7 @@ const UnsolEntry g_unsolTable[] = {
     { "^NPDCPALIVECFG:", UnsolicitedNpdcpAliveCfgReport },
     { "^NRNWCAP", UnsolicitedNrNetworkCapbility },
     { "^SRCHEDPLMNLIST:", UnsolicitedSearchedPlmnListInfo },
-    { "^CONNECTRECOVERY", nullptr },  // UnsolicitedCongestionFastRecoveryNr
+    { "^CONNECTRECOVERY", UnsolicitedCongestionFastRecoveryNr },
     { "+COPS:", UnsolicitedAvailableNetworks },
     { "+CME ERROR:", UnsolicitedCommonCmeError },
     { "^CROWDSRCINFO", UnsolicitedCrowdSrcCellInfo },

@@ -422,6 +422,8 @@ void RequestSetLteReleaseVersion(const void *data, size_t dataLen, void *token);
 void RequestGetLteReleaseVersion(const void *data, size_t dataLen, void *token);
 /* The LTE release of the modem's capability item (9 to 13), or -1. */
 int32_t GetLteRelVersion(void);
+/* Restarts the protocol stack of a radio that is on (sub-state 1): 0, or -1 when the radio did not come back. */
+int32_t EnableModemReboot(void);
 
 /* The calling modem's location class, as its "^PLMN" reports record it: 0 MCC 460, 1 another, 2 none yet. */
 void SetLocation(int32_t location);
