@@ -138,9 +138,10 @@ namespace {
 // ^LWCLASH: <state>,<ulfreq>,<ulbw>,<dlfreq>,<dlbw>,<band>,<ant_num>,
 //           4 x <ulfreq>,<ulbw>,<dlfreq>,<dlbw>, <Main_Mimo>,<Cell1_Mimo>..<Cell4_Mimo>,<256qam>
 // The first `count` integers of the line; false when one does not read.
-bool ReadLwclashInts(char *line, int32_t *values, int32_t count)
+// The cursor is left after them.
+bool ReadLwclashInts(char **cursor, int32_t *values, int32_t count)
 {
-    char *cur = line;
+    char *&cur = *cursor;
     if (AtTokStart(&cur) != 0) {
         return false;
     }
@@ -179,8 +180,8 @@ int32_t GetCaStateByBandwidth()
     AtResponse *resp = nullptr;
     int32_t ret = SendSingleLineAtCommand("AT^LWCLASH?", "^LWCLASH:", &resp);
     AtResponsePtr guard(resp);
-    if (ret != 0 || resp == nullptr || resp->success == 0 || resp->intermediates == nullptr ||
-        !ReadLwclashInts(resp->intermediates->line, values, LWCLASH_CA_FIELDS)) {
+    char *cur = resp != nullptr && resp->intermediates != nullptr ? resp->intermediates->line : nullptr;
+    if (ret != 0 || cur == nullptr || resp->success == 0 || !ReadLwclashInts(&cur, values, LWCLASH_CA_FIELDS)) {
         return 0;
     }
     int32_t antNum = values[LW_ANT_NUM];
@@ -212,7 +213,8 @@ void ApplyMimoAnd256Qam(char *line, const char *caller)
 {
     int32_t modemId = GetOstrelModemId();
     int32_t values[LWCLASH_ALL_FIELDS] = {0};
-    if (!ReadLwclashInts(line, values, LWCLASH_MIMO_FIELDS)) {
+    char *cur = line;
+    if (!ReadLwclashInts(&cur, values, LWCLASH_MIMO_FIELDS)) {
         return;
     }
     int32_t mimo = 0;
@@ -229,14 +231,8 @@ void ApplyMimoAnd256Qam(char *line, const char *caller)
         ReportUnsolicited(VRIL_UNSOL_EXT_MIMO_STATE, &mimo, sizeof(mimo));
     }
     // The 256QAM word follows the MIMO words on the same line.
-    char *cur = line;
-    int32_t skipped = 0;
-    bool ok = AtTokStart(&cur) == 0;
-    for (int32_t i = 0; ok && i < LWCLASH_MIMO_FIELDS; ++i) {
-        ok = AtTokNextInt(&cur, &skipped) == 0;
-    }
     int32_t qam = 0;
-    if (!ok || AtTokNextInt(&cur, &qam) != 0) {
+    if (AtTokNextInt(&cur, &qam) != 0) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "get downlink 256 QAM state error");
         return;
     }

@@ -69,6 +69,8 @@ std::vector<uint8_t> BuildNetworkReportMsg(uint16_t msgId, const uint16_t *value
 void ReportScgState(bool scgAdded);
 void SetNrOptionModeValue(int32_t mode);
 // Delays of the NR CA switch report: the first after arming, then the period.
+constexpr int64_t NR_CA_FIRST_DELAY_MS = 30000;
+constexpr int64_t NR_CA_PERIOD_MS = 604800000;
 extern std::atomic<int64_t> g_nrCaFirstDelayMs;
 extern std::atomic<int64_t> g_nrCaPeriodMs;
 

@@ -22,8 +22,8 @@
 #include "ril_queue.h"
 #include "vril_unsol_ids.h"
 
-std::atomic<int64_t> g_nrCaFirstDelayMs { 30000 };
-std::atomic<int64_t> g_nrCaPeriodMs { 604800000 };
+std::atomic<int64_t> g_nrCaFirstDelayMs { NR_CA_FIRST_DELAY_MS };
+std::atomic<int64_t> g_nrCaPeriodMs { NR_CA_PERIOD_MS };
 
 namespace {
 
