@@ -126,6 +126,7 @@ TEST_F(Nsa, ReleasedScgResetsTheNrSignalAndAMeasuredCellPulsesOnce)
     Lendc("0,1,0,2");
     size_t from = bench->modem.CommandCount();
     EXPECT_EQ(NsaWords()[0], NSA_STATE_NO_ENDC);
+    size_t after = bench->modem.CommandCount();
     auto reset = bench->modem.WaitCommand("AT^LWCLASH?", 0, 0, from);
     ASSERT_TRUE(reset);
     // First NR measurement in this cell: one pulse 1 s later on channel 3 of
@@ -138,7 +139,7 @@ TEST_F(Nsa, ReleasedScgResetsTheNrSignalAndAMeasuredCellPulsesOnce)
     ASSERT_TRUE(released);
     EXPECT_GT(released->seq, pulse->seq);
     auto lendc = bench->modem.WaitCommandWhere(
-        [](const testkit::Command &c) { return c.text == "AT^LENDC?" && c.channel == 3 && c.modem == 0; }, from);
+        [](const testkit::Command &c) { return c.text == "AT^LENDC?" && c.channel == 3 && c.modem == 0; }, after);
     ASSERT_TRUE(lendc);
     EXPECT_GE(lendc->time - reset->time, std::chrono::milliseconds(900));
     // The same cell again: no second pulse.
@@ -252,6 +253,7 @@ TEST_F(NrOptionMode, ModesAndTheirCommands)
     EXPECT_EQ(bad->error, VRIL_E_GENERIC_FAILURE);
     EXPECT_TRUE(Sent().empty());
     // Radio state SIM ready but sub-state 0: no restart.
+    bench->host.SetModemSwitch(0, 0, 0);
     const std::pair<int32_t, const char *> modes[] = { { 1, "AT^C5GOPTION=0,1,0" }, { 2, "AT^C5GOPTION=1,0,1" },
         { 3, "AT^C5GOPTION=1,1,1" } };
     for (const auto &m : modes) {
