@@ -36,6 +36,15 @@ protected:
         for (int32_t m = 0; m < bench->modem.Modems(); ++m) {
             radio_test::SetRadio(m, VRIL_RADIO_STATE_SIM_READY);
         }
+        // The card-ready work runs on the request channels: let it end first.
+        for (int32_t round = 0; round < 2; ++round) {
+            bench->host.WaitTimersIdle();
+            for (int32_t m = 0; m < bench->modem.Modems(); ++m) {
+                for (int32_t c = 0; c < bench->modem.ChannelsPerModem(); ++c) {
+                    bench->FlushChannel(m, c);
+                }
+            }
+        }
     }
 
     // A request and its completion; the commands it sent on its channel are
