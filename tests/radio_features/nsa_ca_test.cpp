@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "booster_events.h"
 #include "features_bench.h"
 #include "modem_control.h"
 #include "network_services.h"
@@ -305,6 +306,23 @@ INSTANTIATE_TEST_SUITE_P(Answers, NrOptionRestart,
         RestartCase { "radio_on_refused_twice", { "OK" }, { "ERROR" }, VRIL_E_GENERIC_FAILURE, VRIL_RADIO_STATE_OFF },
         RestartCase { "both_refused", { "ERROR" }, { "ERROR" }, VRIL_E_GENERIC_FAILURE,
             VRIL_RADIO_STATE_SIM_READY }));
+
+TEST_F(NrOptionMode, AVoteTakesADualConnectedModemOutOfEndcAfterTheRestart)
+{
+    Start();
+    bench->modem.Answer("AT^C5GOPTION=", { "OK" });
+    bench->modem.Answer("AT+CFUN=", { "OK" });
+    bench->modem.Answer("AT^ERRCCAPCFG=", { "OK" });
+    Lendc("1,1,0,1");
+    ASSERT_TRUE(OnCommandThread(0, 1, [] { VoteNrSwitch(101, 1, 0); }));
+    ASSERT_TRUE(OnCommandThread(0, 1, [] { SetNsaDisabledFlag(0); }));
+    auto done = AskInt(VRIL_REQUEST_ZV_SET_NR_OPTION_MODE, 3);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->error, VRIL_E_SUCCESS);
+    EXPECT_EQ(Sent(), (std::vector<std::string> { "AT^C5GOPTION=1,1,1", "AT+CFUN=0", "AT+CFUN=1", "AT^LENDC?",
+        "AT^ERRCCAPCFG=5,1,0" }));
+    EXPECT_EQ(GetNsaDisabledFlag(0), 1);
+}
 
 TEST_F(NrOptionMode, GetMatchesTheTableRow)
 {
