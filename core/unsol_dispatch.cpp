@@ -69,7 +69,7 @@ const UnsolEntry g_unsolTable[] = {
     { "+CREG:", UnsolicitedNetworkChanged },
     { "^MODE:", UnsolicitedNetworkChanged },
     { "+C5GREG:", UnsolicitedNetworkChangedForC5GREG },
-    { "^LENDC:", nullptr },  // UnsolicitedNsaPscellInfo
+    { "^LENDC:", UnsolicitedNsaPscellInfo },
     { "^RRCSTAT:", UnsolicitedRrcConnectionState },
     { "^CSERSSI:", UnsolicitedCSERSSI },
     { "^CCWA", UnsolicitedImsCallWaiting },
@@ -111,7 +111,7 @@ const UnsolEntry g_unsolTable[] = {
     { "^VTDCONNV6:", UnsolicitedVtDataConnectIpv6 },
     { "^VTDENDV4", UnsolicitedVtDataDisconnect },
     { "^VTDENDV6", UnsolicitedVtDataDisconnect },
-    { "^XPASSINFO", nullptr },  // UnsolicitedXpassInfoRpt
+    { "^XPASSINFO", UnsolicitedXpassInfoRpt },
     { "^ECONFSTATE:", UnsolicitedEnhanceConferenceState },
     { "^APDSFLOWRPT", UnsolicitedApDsFlowInfoReport },
     { "^IMSMTRPT", UnsolicitedImsCallMtStates },
@@ -123,13 +123,13 @@ const UnsolEntry g_unsolTable[] = {
     { "^LIMITPDPACT:", UnsolicitedLimitPdpActInd },
     { "^LPDCPINFORPT:", UnsolicitedLtePdcpInfo },
     { "^LTERLQUALINFO:", UnsolicitedLteRrcInfo },
-    { "^ANTSTATE:", nullptr },  // UnsolicitedAntstate
+    { "^ANTSTATE:", UnsolicitedAntstate },
     { "^IMSREGFAIL:", UnsolicitedRegFailInfo },
     { "^IMSHOLDTONE:", UnsolicitedImsHoldTone },
     { "^BESTFREQ:", nullptr },  // UnsolicitedBestFreq
     { "^CEND", UnsolicitedCallEndZqd },
     { "^VTFLOWRPT", UnsolicitedVtFlowInfoReport },
-    { "^LCACELLEX:", nullptr },  // UnsolicitedLcaCellEx
+    { "^LCACELLEX:", UnsolicitedLcaCellEx },
     { "^CALLALTSRV", UnsolicitedCallAlternateService },
     { "^IMSEMCSTAT:", UnsolicitedEmcDataConnectState },
     { "^BOOSTERNTF:", UnsolicitedCommBooster },
@@ -139,12 +139,12 @@ const UnsolEntry g_unsolTable[] = {
     { "^DSDSSTATE:", UnsolicitedDsdsModeState },
     { "^DUALULRFSTATE:", UnsolicitedDsdaModeState },
     { "^TEMPPROTECT", UnsolicitedLowTemperatureInd },
-    { "^LWURC:", nullptr },  // UnsolicitedMimoState
+    { "^LWURC:", UnsolicitedMimoState },
     { "^RTTERR", UnsolicitedResponseImsRttError },
     { "^RTTEVT", UnsolicitedResponseImsRttEvent },
     { "^ELEVATOR", UnsolicitedElevatorState },
     { "^CLIMSCFG", UnsolicitiedClImsCfg },
-    { "^PSEUDBTS", nullptr },  // UnsolicitedRecPseBaseStation
+    { "^PSEUDBTS", UnsolicitedRecPseBaseStation },
     { "^IMSREGERR", UnsolicitedImsRegErrorReport },
     { "^ULFREQRPT", UnsolicitedCellUlfreq },
     { "^DETECTPLMN", UnsolicitedDetectPlmn },
@@ -172,7 +172,7 @@ const UnsolEntry g_unsolTable[] = {
     { "^NPDCPALIVECFG:", UnsolicitedNpdcpAliveCfgReport },
     { "^NRNWCAP", UnsolicitedNrNetworkCapbility },
     { "^SRCHEDPLMNLIST:", UnsolicitedSearchedPlmnListInfo },
-    { "^CONNECTRECOVERY", nullptr },  // UnsolicitedCongestionFastRecoveryNr
+    { "^CONNECTRECOVERY", UnsolicitedCongestionFastRecoveryNr },
     { "+COPS:", UnsolicitedAvailableNetworks },
     { "+CME ERROR:", UnsolicitedCommonCmeError },
     { "^CROWDSRCINFO", UnsolicitedCrowdSrcCellInfo },

@@ -368,6 +368,63 @@ int32_t GetLteCaState(void);
 /* The serving-band report of a data registration in a new cell. */
 void QueryServiceCellBand(void);
 
+/* NSA reports and the NR option mode. */
+void UnsolicitedNsaPscellInfo(const char *line, const char *second);
+void UnsolicitedCongestionFastRecoveryNr(const char *line, const char *second);
+void RequestSetZvNrOptionMode(const void *data, size_t dataLen, void *token);
+void RequestGetZvNrOptionMode(const void *data, size_t dataLen, void *token);
+/* The modem's NR CA switch value, 1000 when unknown. Command thread only. */
+int32_t GetNrCaSwitchValue(void);
+/* Arms the weekly NR CA switch record of the calling modem once. */
+void ReportNrCaSwitchValueZqdInfo(void);
+
+/* Carrier aggregation, LAA, MIMO and coexistence. */
+void UpdateMimoState(void);
+void UnsolicitedMimoState(const char *line, const char *second);
+void UnsolicitedLcaCellEx(const char *line, const char *second);
+void RequestSendLaaCmd(const void *data, size_t dataLen, void *token);
+void RequestGetLaaState(const void *data, size_t dataLen, void *token);
+void RequestGetLteFreqWithWlanCoex(const void *data, size_t dataLen, void *token);
+void RequestSetDeepNoDisturbSwitch(const void *data, size_t dataLen, void *token);
+void RequestSetIsmcoex(const void *data, size_t dataLen, void *token);
+
+/* Bands. The roaming state of the calling modem is evaluated by IsSetRoamingBand. */
+void ReconfigLteBandWithAntState(void *param);
+int32_t IsSetRoamingBand(const char *config, const char *mcc);
+/* Scene 0 applies, 1 restores; the flag stays the caller's. */
+void SetRoamingBand(int32_t *sceneFlag);
+void RequestSetBand(const void *data, size_t dataLen, void *token);
+void RequestGetBand(const void *data, size_t dataLen, void *token);
+void RequestSetBandMode(const void *data, size_t dataLen, void *token);
+
+/* Serving-cell band and pseudo base stations. */
+void RequestQueryServiceCellBand(const void *data, size_t dataLen, void *token);
+void RequestQueryAvailableBandMode(const void *data, size_t dataLen, void *token);
+int32_t CalculateWCDMABandByArfcn(int32_t uarfcn);
+/* The band of an LTE EARFCN, NR-ARFCN or TD-SCDMA UARFCN; -1 when none. */
+int32_t CalculateLteBandByEarfcn(int32_t earfcn);
+int32_t CalculateNrBandByArfcn(int32_t nrArfcn);
+int32_t CalculateTdscdmaBandByArfcn(int32_t uarfcn);
+void RequestSetPseudocell(const void *data, size_t dataLen, void *token);
+void RequestGetNumOfRecPseBaseStation(const void *data, size_t dataLen, void *token);
+void RequestGetCapOfRecPseBaseStation(const void *data, size_t dataLen, void *token);
+void UnsolicitedRecPseBaseStation(const char *line, const char *second);
+
+/* Antenna, transmit power and UE release capability. */
+void RequestSetAntSwitch(const void *data, size_t dataLen, void *token);
+void RequestGetAntSwitch(const void *data, size_t dataLen, void *token);
+void UnsolicitedAntstate(const char *line, const char *second);
+int32_t GetAntState(void);
+void RequestSetTransmitPower(const void *data, size_t dataLen, void *token);
+void RequestSetPowerGrade(const void *data, size_t dataLen, void *token);
+void UnsolicitedXpassInfoRpt(const char *line, const char *second);
+void RequestSetLteReleaseVersion(const void *data, size_t dataLen, void *token);
+void RequestGetLteReleaseVersion(const void *data, size_t dataLen, void *token);
+/* The LTE release of the modem's capability item (9 to 13), or -1. */
+int32_t GetLteRelVersion(void);
+/* Restarts the protocol stack of a radio that is on (sub-state 1): 0, or -1 when the radio did not come back. */
+int32_t EnableModemReboot(void);
+
 /* The calling modem's location class, as its "^PLMN" reports record it: 0 MCC 460, 1 another, 2 none yet. */
 void SetLocation(int32_t location);
 int32_t GetLocation(void);

@@ -1,9 +1,16 @@
-// The serving LTE band as the coexistence query reports it.
+// The serving LTE cell as the coexistence query reports it, and the host's
+// coexistence settings for the modem.
 #include <array>
 #include <atomic>
 
+#include <cstdio>
+#include <cstring>
+#include <string>
+
 #include "at_channel.h"
 #include "at_tok.h"
+#include "at_validator.h"
+#include "modem_capability.h"
 #include "ril_core.h"
 #include "ril_platform.h"
 #include "signal_strength.h"
@@ -44,6 +51,81 @@ int32_t GetLteband(void)
 int32_t GetAtLwclashBand(void)
 {
     return g_lwclashBand[GetOstrelModemId()].load(std::memory_order_relaxed);
+}
+
+// Request 623: the serving cell's six words of ^LWCLASH.
+void RequestGetLteFreqWithWlanCoex(const void *data, size_t dataLen, void *token)
+{
+    (void)data;
+    (void)dataLen;
+    int32_t modemId = GetOstrelModemId();
+    if (!IsCapSupportedByModemId(modemId)) {
+        ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] m%d VRIL_REQUEST_EXT_GET_LTE_FREQ_WITH_WLAN_COEX not support",
+            __func__, modemId);
+        CompleteRequest(token, VRIL_E_REQUEST_NOT_SUPPORTED, nullptr, 0);
+        return;
+    }
+    AtResponse *resp = nullptr;
+    int32_t ret = SendSingleLineAtCommand("AT^LWCLASH?", "^LWCLASH:", &resp);
+    AtResponsePtr guard(resp);
+    int32_t reply[6] = {0};
+    bool ok = ret == 0 && resp != nullptr && resp->success != 0 && resp->intermediates != nullptr;
+    if (ok) {
+        char *cur = resp->intermediates->line;
+        ok = AtTokStart(&cur) == 0;
+        for (int32_t i = 0; ok && i < 6; i++) {
+            ok = AtTokNextInt(&cur, &reply[i]) == 0;
+        }
+    }
+    if (!ok) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] error", __func__);
+        CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
+        return;
+    }
+    ADP_LogPrint(ADP_LOG_DEBUG, TAG_RIL, "[%s] LWCLASH state=%d,ulfreq=%d,ulbw=%d,dlfreq=%d,dlbw=%d,band=%d",
+        __func__, reply[0], reply[1], reply[2], reply[3], reply[4], reply[5]);
+    CompleteRequest(token, VRIL_E_SUCCESS, reply, sizeof(reply));
+}
+
+// Request 717: int32 switch value.
+void RequestSetDeepNoDisturbSwitch(const void *data, size_t dataLen, void *token)
+{
+    int32_t modemId = GetOstrelModemId();
+    if (data == nullptr || dataLen < sizeof(int32_t)) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d ERROR.", __func__, modemId);
+        CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
+        return;
+    }
+    if (!IsCapSupportedByModemId(modemId)) {
+        CompleteRequest(token, VRIL_E_SUCCESS, nullptr, 0);
+        return;
+    }
+    int32_t value = 0;
+    memcpy(&value, data, sizeof(value));
+    char command[32] = {0};
+    (void)snprintf(command, sizeof(command), "AT^GAMEMODE=%d", value);
+    CompleteRequest(token, SendAtCommandExpectOk(__func__, command) == 0 ? VRIL_E_SUCCESS : VRIL_E_GENERIC_FAILURE,
+        nullptr, 0);
+}
+
+// Request 604: the parameter list of "AT^ISMCOEX=", placed as it stands.
+void RequestSetIsmcoex(const void *data, size_t dataLen, void *token)
+{
+    (void)dataLen;
+    const char *text = static_cast<const char *>(data);
+    if (text == nullptr || strchr(text, '\r') != nullptr || strchr(text, '\n') != nullptr) {
+        CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
+        return;
+    }
+    // A ';' would start a second command, an open quote swallow the line's end.
+    if (!IsValidAtField(text, AtField::PARAM_LIST, 0)) {
+        CompleteRequest(token, VRIL_E_INVALID_ARGUMENTS, nullptr, 0);
+        return;
+    }
+    ADP_LogPrint(ADP_LOG_DEBUG, TAG_RIL, "[%s] ismcoex is %s.", __func__, text);
+    std::string command = std::string("AT^ISMCOEX=") + text;
+    CompleteRequest(token,
+        SendAtCommandExpectOk(__func__, command.c_str()) == 0 ? VRIL_E_SUCCESS : VRIL_E_GENERIC_FAILURE, nullptr, 0);
 }
 
 } // extern "C"

@@ -8,6 +8,9 @@
 
 #include <atomic>
 #include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
 
 constexpr size_t CAMP_PLMN_MAX_LEN = 6;
 constexpr size_t OPERATOR_NAME_BUF_LEN = 128; // names of at most 127 bytes
@@ -57,5 +60,33 @@ void LookupCurrentOperator(CurrentOperatorInfo *info);
 bool IsCdmaOperatorDisplay();
 void LookupCurrentOperatorCdma(CurrentOperatorInfo *info);
 bool IsCmccNumeric(const char *numeric);
+
+// The network report of the calling modem for the booster channel: 16 bytes
+// with a value, 12 without (value NULL).
+std::vector<uint8_t> BuildNetworkReportMsg(uint16_t msgId, const uint16_t *value);
+
+// NSA facts the report and request code shares with the registration step.
+void ReportScgState(bool scgAdded);
+void SetNrOptionModeValue(int32_t mode);
+// Delays of the NR CA switch report: the first after arming, then the period.
+constexpr int64_t NR_CA_FIRST_DELAY_MS = 30000;
+constexpr int64_t NR_CA_PERIOD_MS = 604800000;
+extern std::atomic<int64_t> g_nrCaFirstDelayMs;
+extern std::atomic<int64_t> g_nrCaPeriodMs;
+
+/*
+ * Restarts the protocol stack with "AT+CFUN=0" and "AT+CFUN=1" (a refused
+ * radio-on is sent once more after 100 ms). 0 when the radio came back on.
+ * With setOnStates the radio state follows the cycle (off after an
+ * accepted radio-off, 2 after the radio-on); without, it is only set off
+ * when the radio-off was accepted and the radio-on refused twice.
+ */
+int32_t RestartProtocolStack(const char *caller, bool setOnStates);
+
+// A band mask text of 1 to 16 hexadecimal digits as its high and low 32-bit
+// halves; -1 for NULL or any other text.
+int32_t GetSysCfgExBandInfo(const char *text, uint32_t halves[2]);
+// The mask text one roaming configuration gives for the current halves, or nothing.
+std::optional<std::string> GetPropBandInfo(const char *config, int32_t scene, const uint32_t current[2]);
 
 #endif

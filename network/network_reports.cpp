@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
+#include <vector>
 
 #include "at_tok.h"
 #include "cdma_side.h"
@@ -107,35 +108,34 @@ void PutLe16(uint8_t *p, uint16_t v)
 
 } // namespace
 
-extern "C" {
-
-// Step 3 of the roaming-band update: the camped PLMN for the rest of the system.
-void SetRoamingBandInfo(const char *mcc, const char *plmn)
+// msgType 3, msgLen, msgId, the modem TLV (tag 0, 4 bytes), then the value
+// TLV (tag 1, 2 bytes) when there is a value.
+std::vector<uint8_t> BuildNetworkReportMsg(uint16_t msgId, const uint16_t *value)
 {
-    (void)mcc;
-    if (plmn == nullptr || property_set("ril.operator.numeric", plmn) != 0) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL,
-            "updateRPLMNProperty: Failed to save ril.operator.numeric to system property");
-    }
-}
-
-// msgType 3, msgLen 12, msgId, the modem TLV (tag 0, 4 bytes), the value TLV (tag 1, 2 bytes).
-void ReportNetworkReportMsg(uint16_t msgId, uint16_t value)
-{
-    uint8_t record[NETWORK_REPORT_MSG_LEN] = {0};
-    PutLe16(record, MODULE_ID_NETWORK_REPORT);
-    PutLe16(record + 2, NETWORK_REPORT_MSG_LEN - 4);
-    PutLe16(record + 4, msgId);
+    std::vector<uint8_t> record(value != nullptr ? NETWORK_REPORT_MSG_LEN : NETWORK_REPORT_MSG_LEN - 4, 0);
+    PutLe16(record.data(), MODULE_ID_NETWORK_REPORT);
+    PutLe16(record.data() + 2, static_cast<uint16_t>(record.size() - 4));
+    PutLe16(record.data() + 4, msgId);
     record[6] = 0;
     record[7] = 4;
     uint32_t id = static_cast<uint32_t>(GetOstrelModemId());
     for (int32_t i = 0; i < 4; ++i) {
         record[8 + i] = static_cast<uint8_t>(id >> (8 * i));
     }
-    record[12] = 1;
-    record[13] = 2;
-    PutLe16(record + 14, value);
-    UnsolicitedDealCommBooster(MODULE_ID_NETWORK_REPORT, NETWORK_REPORT_MSG_LEN, record);
+    if (value != nullptr) {
+        record[12] = 1;
+        record[13] = 2;
+        PutLe16(record.data() + 14, *value);
+    }
+    return record;
+}
+
+extern "C" {
+
+void ReportNetworkReportMsg(uint16_t msgId, uint16_t value)
+{
+    std::vector<uint8_t> record = BuildNetworkReportMsg(msgId, &value);
+    UnsolicitedDealCommBooster(MODULE_ID_NETWORK_REPORT, static_cast<int16_t>(record.size()), record.data());
 }
 
 void SetCurrentTimezone(const char *nitz)

@@ -11,6 +11,7 @@
 #include "at_channel.h"
 #include "at_tok.h"
 #include "modem_capability.h"
+#include "network_internal.h"
 #include "network_services.h"
 #include "ril_core.h"
 #include "ril_platform.h"
@@ -63,23 +64,28 @@ int32_t ComputeNsaState(const LendcInfo &info)
     return endc ? NSA_STATE_ENDC_AVAILABLE : NSA_STATE_NO_ENDC;
 }
 
-void ReportNsaDcStateValue(bool scgAdded)
-{
-    const int32_t report[2] = { scgAdded ? 2 : 0, scgAdded ? VRIL_RAT_NR : 0 };
-    ReportUnsolicited(VRIL_UNSOL_EXT_NSA_DC_STATE, report, sizeof(report));
-}
-
 // A cell that measures NR before it adds it shows the NR icon once.
 void ReportScgAddedAndThenReleased(void *)
 {
     LendcInfo info {};
     if (GetLendcInfo(&info) == 0 && info.endcAvailable == 0 && info.nrPscell == NR_MEASURED_ONLY) {
-        ReportNsaDcStateValue(true);
-        ReportNsaDcStateValue(false);
+        ReportScgState(true);
+        ReportScgState(false);
     }
 }
 
 } // namespace
+
+void ReportScgState(bool scgAdded)
+{
+    const int32_t report[2] = { scgAdded ? 2 : 0, scgAdded ? VRIL_RAT_NR : 0 };
+    ReportUnsolicited(VRIL_UNSOL_EXT_NSA_DC_STATE, report, sizeof(report));
+}
+
+void SetNrOptionModeValue(int32_t mode)
+{
+    Nsa().nrOptionMode.store(mode, std::memory_order_relaxed);
+}
 
 extern "C" {
 
@@ -219,7 +225,7 @@ void GetNsaStateAndEndcParm(DataRegState *reply, int32_t radioTech, int64_t cell
             }
             // Entering LTE: tell the host whether NR is added.
             if (!IsLteTech(GetLastAct())) {
-                ReportNsaDcStateValue(nsa.nsaState.load() == NSA_STATE_DUAL_CONNECTED);
+                ReportScgState(nsa.nsaState.load() == NSA_STATE_DUAL_CONNECTED);
             }
         }
     }

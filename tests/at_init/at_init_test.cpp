@@ -142,12 +142,15 @@ void StartAndInit(ScriptedModem &modem, FakeHost &host)
 
 // All that a modem without NR and with IMS sends on channel 0 from its start
 // through the initialisation: nothing before the modem is ready, and in this
-// order (the LTE release and category settings, the cloud push switches and
-// the CDMA adaption are not kept by this build, so nothing of theirs is sent).
+// order (the cloud push switches and the CDMA adaption are not kept by this
+// build, so nothing of theirs is sent). With no capability parameters set,
+// the category 16 switch goes off and the LTE release is read for the CA
+// release, which the modem's unscripted answer leaves alone.
 std::vector<std::string> SequenceOfModem0(const char *portSelect)
 {
     return {
-        "ATE0Q0V1", portSelect, "AT+CNAP=1", kPacketFilter0, kPacketFilter1,
+        "ATE0Q0V1", portSelect, "AT+CNAP=1", "AT^ERRCCAPCFG=1,0", "AT^NVRDEX=53804,6,1", kPacketFilter0,
+        kPacketFilter1,
         // The card-ready block: error reports, registration reports without NR, services, time, IMS.
         "AT+CMEE=1", "AT+CREG=2", "AT+CGREG=2", "AT^LENDC=0", "AT+CGREG=2", "AT^LENDC=0",
         "AT+CCWA=1", "AT+CMOD=0", "AT+CSSN=0,1", "AT+COLP=0", "AT+CUSD=1", "AT+CMGF=0", "AT+CNMI=1,2,2,1,1",

@@ -41,10 +41,14 @@ protected:
         SetRadio(0, VRIL_RADIO_STATE_SIM_READY);
     }
 
+    // The work a reply leaves queued behind it (the serving-band query) is
+    // part of its round.
     std::optional<testkit::Completion> Ask(int32_t requestId)
     {
         from_ = bench.modem.CommandCount();
-        return bench.RequestBytes(requestId, nullptr, 0);
+        auto done = bench.RequestBytes(requestId, nullptr, 0);
+        bench.FlushChannel(0, REG_CHANNEL);
+        return done;
     }
 
     std::vector<std::string> Sent(int32_t channel = REG_CHANNEL) const
@@ -74,7 +78,9 @@ TEST_F(RegistrationReply, DataLevelTwoAnswerGivesTheWcdmaIdentityWithoutExtraQue
     ASSERT_TRUE(done);
     EXPECT_EQ(done->error, VRIL_E_SUCCESS);
     EXPECT_EQ(done->thread.name, "ostrel_m0_c3");
-    EXPECT_EQ(Sent(), (std::vector<std::string> { "AT+CGREG?", "AT^SYSINFOEX", "AT^LCACELL?", "AT^PLMN?" }));
+    // A new cell with the screen on: the serving band is asked after the reply.
+    EXPECT_EQ(Sent(), (std::vector<std::string> { "AT+CGREG?", "AT^SYSINFOEX", "AT^LCACELL?", "AT^PLMN?",
+        "AT^MONSC" }));
     ASSERT_EQ(done->bytes.size(), sizeof(DataRegState));
     // regState, radioTech, -1, 1; WCDMA identity (mcc, mnc, lac, cid, psc -1); NSA words.
     EXPECT_EQ(done->Ints(), (std::vector<int32_t> { 1, VRIL_RAT_UMTS, X, 1, CELL_INFO_TYPE_WCDMA, X, 460, MNC_01,
@@ -98,7 +104,7 @@ TEST_F(RegistrationReply, DataRoamingWithoutLocationAsksAtLevelTwoAndRestoresLev
     ASSERT_TRUE(done);
     ASSERT_EQ(done->error, VRIL_E_SUCCESS);
     EXPECT_EQ(Sent(), (std::vector<std::string> { "AT+CGREG?", "AT^SYSINFOEX", "AT+CGREG=2", "AT+CGREG?",
-        "AT+CGREG=1", "AT^LCACELL?", "AT^PLMN?" }));
+        "AT+CGREG=1", "AT^LCACELL?", "AT^PLMN?", "AT^MONSC" }));
     auto words = done->Ints();
     EXPECT_EQ(words[0], REG_STATE_ROAMING);
     EXPECT_EQ(words[8], 0xC3);
@@ -169,7 +175,7 @@ TEST_F(RegistrationReply, DcHspapSubModeHasNoCellIdentity)
     auto done = Ask(VRIL_REQUEST_DATA_REGISTRATION_STATE);
     ASSERT_TRUE(done);
     ASSERT_EQ(done->error, VRIL_E_SUCCESS);
-    EXPECT_EQ(Sent(), (std::vector<std::string> { "AT+CGREG?", "AT^SYSINFOEX", "AT^LCACELL?" }));
+    EXPECT_EQ(Sent(), (std::vector<std::string> { "AT+CGREG?", "AT^SYSINFOEX", "AT^LCACELL?", "AT^MONSC" }));
     auto words = done->Ints();
     EXPECT_EQ(words[1], VRIL_RAT_DC_HSPAP);
     EXPECT_EQ(std::vector<int32_t>(words.begin() + 4, words.begin() + 14),
@@ -274,7 +280,7 @@ TEST_F(RegistrationReply, UnknownSubModeLeavesTheIdentityAtItsPreset)
     auto done = Ask(VRIL_REQUEST_DATA_REGISTRATION_STATE);
     ASSERT_TRUE(done);
     ASSERT_EQ(done->error, VRIL_E_SUCCESS);
-    EXPECT_EQ(Sent(), (std::vector<std::string> { "AT+CGREG?", "AT^SYSINFOEX", "AT^LCACELL?" }));
+    EXPECT_EQ(Sent(), (std::vector<std::string> { "AT+CGREG?", "AT^SYSINFOEX", "AT^LCACELL?", "AT^MONSC" }));
     auto words = done->Ints();
     EXPECT_EQ(words[1], VRIL_RAT_UNKNOWN);
     EXPECT_EQ(std::vector<int32_t>(words.begin() + 4, words.begin() + 14),
@@ -345,7 +351,7 @@ TEST_F(RegistrationReply, DataOnNrTakesTacAndNciFromC5greg)
     ASSERT_TRUE(done);
     ASSERT_EQ(done->error, VRIL_E_SUCCESS);
     EXPECT_EQ(Sent(), (std::vector<std::string> { "AT+CGREG?", "AT^SYSINFOEX", "AT+C5GREG?", "AT^LCACELL?",
-        "AT^PLMN?" }));
+        "AT^PLMN?", "AT^MONSC" }));
     auto words = done->Ints();
     EXPECT_EQ(words[1], VRIL_RAT_NR);
     EXPECT_EQ(words[4], CELL_INFO_TYPE_NR);
@@ -374,7 +380,7 @@ TEST_F(RegistrationReply, DataOnNrAsksC5gregForTheLocationOrKeepsThePsValues)
     ASSERT_TRUE(done);
     ASSERT_EQ(done->error, VRIL_E_SUCCESS);
     EXPECT_EQ(Sent(), (std::vector<std::string> { "AT+CGREG?", "AT^SYSINFOEX", "AT+C5GREG?", "AT+C5GREG=2",
-        "AT+C5GREG?", "AT+C5GREG=1", "AT^LCACELL?", "AT^PLMN?" }));
+        "AT+C5GREG?", "AT+C5GREG=1", "AT^LCACELL?", "AT^PLMN?", "AT^MONSC" }));
     int64_t nci = 0;
     std::memcpy(&nci, done->bytes.data() + 16 + 16, sizeof(nci));
     EXPECT_EQ(nci, 0x123456789LL);
@@ -434,7 +440,7 @@ TEST_F(RegistrationReply, FiveCommaC5gregAnswerIsReadNFirst)
     ASSERT_TRUE(done);
     ASSERT_EQ(done->error, VRIL_E_SUCCESS);
     EXPECT_EQ(Sent(), (std::vector<std::string> { "AT+CGREG?", "AT^SYSINFOEX", "AT+C5GREG?", "AT+C5GREG=2",
-        "AT+C5GREG?", "AT+C5GREG=1", "AT^LCACELL?", "AT^PLMN?" }));
+        "AT+C5GREG?", "AT+C5GREG=1", "AT^LCACELL?", "AT^PLMN?", "AT^MONSC" }));
     std::memcpy(&nci, done->bytes.data() + 16 + 16, sizeof(nci));
     EXPECT_EQ(nci, 0x123456789LL);
     EXPECT_EQ(done->Ints()[11], 0xABCD);
@@ -515,8 +521,13 @@ TEST_F(RegistrationReply, DataOnLteWithActiveSecondaryCellIsLteCaAndDualConnecte
         auto done = Ask(VRIL_REQUEST_DATA_REGISTRATION_STATE);
         ASSERT_TRUE(done);
         ASSERT_EQ(done->error, VRIL_E_SUCCESS);
-        EXPECT_EQ(Sent(), (std::vector<std::string> { "AT+CGREG?", "AT^SYSINFOEX", "AT^LCACELL?", "AT^LENDC?",
-            "AT^PLMN?", "AT^CECELLID?" }));
+        // The serving band is asked once: the second round is in the same cell.
+        std::vector<std::string> sent { "AT+CGREG?", "AT^SYSINFOEX", "AT^LCACELL?", "AT^LENDC?", "AT^PLMN?",
+            "AT^CECELLID?" };
+        if (round == 0) {
+            sent.push_back("AT^MONSC");
+        }
+        EXPECT_EQ(Sent(), sent) << round;
         // LTE_CA; LTE identity mcc, mnc, ci, pci, tac; NSA 5 with EN-DC available and not restricted.
         EXPECT_EQ(done->Ints(), (std::vector<int32_t> { 1, VRIL_RAT_LTE_CA, X, 1, CELL_INFO_TYPE_LTE, X, 460, MNC_01,
             19088743, 321, 6699, X, X, X, NSA_STATE_DUAL_CONNECTED, 1, 0, 1 })) << round;
