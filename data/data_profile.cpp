@@ -956,7 +956,7 @@ void RequestSetInitialAttachApnPreproc(const void *data, size_t dataLen, void *t
     int32_t error = VRIL_E_SUCCESS;
     {
         PdpMutexGuard lock(GetOstrelModemId());
-        // The NR CA switch record of the NSA service is not built here: nothing is queued for it.
+        ReportNrCaSwitchValueZqdInfo();
         error = SetInitialAttachApn(static_cast<const InitialAttachApnInfo *>(data));
     }
     CompleteRequest(token, error, nullptr, 0);
