@@ -539,6 +539,7 @@ void UnsolicitedReportLineRegisterPlmn(const char *s, const char *)
     } else {
         PlmnQueue().Push(GetOstrelModemId(), plmn);
         RequestAsyncTimedCallback(PostedLineRegisterPlmn, nullptr, nullptr, GetCloudChannel());
+        Log(ADP_LOG_DEBUG, TAG_CLOUD, func, "posted");
         return;
     }
     Log(ADP_LOG_ERROR, TAG_CLOUD, func, "end error");
@@ -587,6 +588,7 @@ void UnsolicitedReportLineIndex(const char *s, const char *)
     }
     LineIndexQueue().Push(GetOstrelModemId(), std::move(info));
     RequestAsyncTimedCallback(PostedLineIndex, nullptr, nullptr, GetCloudChannel());
+    Log(ADP_LOG_DEBUG, TAG_CLOUD, func, "posted");
 }
 
 void CloudLineHandleCotaUpgrade(void *)

@@ -701,10 +701,12 @@ void UnsolicitedCloudDataReport(const char *s, const char *)
     std::string_view text = cursor != nullptr ? std::string_view(cursor) : std::string_view();
     auto msgClass = ReadLeHex(text, 0, 4);
     if (!msgClass || *msgClass != 0) {
+        Log(ADP_LOG_DEBUG, func, "message class ignored");
         return;
     }
     ReportQueue().Push(GetOstrelModemId(), std::string(text));
     RequestAsyncTimedCallback(HandleCloudLineReport, nullptr, nullptr, GetCloudChannel());
+    Log(ADP_LOG_DEBUG, func, "posted");
 }
 
 } // extern "C"
