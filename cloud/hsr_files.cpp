@@ -186,15 +186,17 @@ bool IsPathPlmn(const char *func, const char *plmn)
     return true;
 }
 
-// "00.00.000" when the package version has no '.'.
-std::string VersionOrDefault(const char *func)
+// "00.00.000" (known false) when the package version has no '.'.
+std::string VersionOrDefault(const char *func, bool &known)
 {
-    const char *version = GetCloudVersionInfo();
-    if (version == nullptr) {
+    std::string version = GetCloudVersionText();
+    const char *info = GetCloudVersionInfo();
+    known = info != nullptr;
+    if (!known) {
         ADP_LogPrint(ADP_LOG_INFO, TAG_CLOUD, "[%s] version = NULL", func);
         return NO_VERSION;
     }
-    ADP_LogPrint(ADP_LOG_INFO, TAG_CLOUD, "[%s] version = %s", func, version);
+    ADP_LogPrint(ADP_LOG_INFO, TAG_CLOUD, "[%s] version = %s", func, version.c_str());
     return version;
 }
 
@@ -461,10 +463,11 @@ void CloudLineHandleLineRegisterPlmn(const std::string &plmn)
 {
     const char *func = "CloudLineHandleLineRegisterPlmn";
     LineIndexCount counts { 0, 0 };
-    std::string version = VersionOrDefault(func);
+    bool known = false;
+    std::string version = VersionOrDefault(func, known);
     std::vector<PushCommand> commands;
     bool anyReadable = false;
-    if (GetCloudVersionInfo() != nullptr) {
+    if (known) {
         GetLineIndexDataCount(plmn.c_str(), "highspeedrail", &counts);
         if (counts.lteMaxIndex >= 1 && counts.nrMaxIndex >= 1) {
             anyReadable = CollectFiles(counts.lteMaxIndex, version, commands,
@@ -485,9 +488,10 @@ void CloudLineHandleLineIndex(const LineIndexInfo &info)
         if (commands.size() >= static_cast<size_t>(PUSH_MAX_COMMANDS)) {
             break;
         }
-        std::string version = VersionOrDefault(func);
+        bool known = false;
+        std::string version = VersionOrDefault(func, known);
         bool anyReadable = false;
-        if (GetCloudVersionInfo() != nullptr) {
+        if (known) {
             int32_t n = GetLineDetailDataCount(info.plmn.c_str(), lineId, "highspeedrail");
             anyReadable = CollectFiles(n, version, commands, [&info, lineId](int32_t file) {
                 return GetLineDetailData(info.plmn.c_str(), lineId, file, "highspeedrail");

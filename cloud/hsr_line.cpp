@@ -134,16 +134,17 @@ bool Full(const std::vector<std::string> &payloads)
     return payloads.size() >= static_cast<size_t>(ANSWER_MAX_RECORDS);
 }
 
-// A version the record header can carry (at most nine characters).
-const char *RecordVersion(const char *func)
+// A version the record header can carry (at most nine characters), copied
+// while the modem's record is locked.
+std::optional<std::string> RecordVersion(const char *func)
 {
-    const char *version = GetCloudVersionInfo();
-    if (version == nullptr) {
-        return nullptr;
+    if (GetCloudVersionInfo() == nullptr) {
+        return std::nullopt;
     }
-    if (strlen(version) > VERSION_MAX) {
+    std::string version = GetCloudVersionText();
+    if (version.size() > VERSION_MAX) {
         Log(ADP_LOG_ERROR, func, "version error");
-        return nullptr;
+        return std::nullopt;
     }
     return version;
 }
@@ -153,13 +154,13 @@ void HandleCloudLineReportPlmn(const CloudDataReport &report)
     const char *func = "ConstructAndSendLineIndex";
     ADP_LogPrint(ADP_LOG_INFO, TAG_CLOUD, "[%s] m%d receive cloud line rplmn report. rplmn is %s",
         "HandleCloudLineReportPlmn", GetOstrelModemId(), report.plmn.c_str());
-    const char *versionText = RecordVersion(func);
-    if (versionText == nullptr) {
+    std::optional<std::string> known = RecordVersion(func);
+    if (!known) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_CLOUD, "[%s] m%d ConstructAndSendLineIndex. version is NULL", func,
             GetOstrelModemId());
         return;
     }
-    std::string version = versionText;
+    const std::string &version = *known;
     LineIndexCount counts { 0, WRITTEN_INDEX_BASE };
     GetLineIndexDataCount(report.plmn.c_str(), "highspeedrail5g", &counts);
     if (counts.lteMaxIndex == 0 && counts.nrMaxIndex == WRITTEN_INDEX_BASE) {
@@ -213,12 +214,12 @@ void HandleCloudLineReportIndex(const CloudDataReport &report)
         if (Full(payloads)) {
             break;
         }
-        const char *versionText = RecordVersion(func);
-        if (versionText == nullptr) {
+        std::optional<std::string> known = RecordVersion(func);
+        if (!known) {
             ADP_LogPrint(ADP_LOG_ERROR, TAG_CLOUD, "[%s] %s", func, "version is NULL");
             continue;
         }
-        version = versionText;
+        version = *known;
         int32_t n = GetLineDetailDataCount(report.plmn.c_str(), lineId, "highspeedrail5g");
         ADP_LogPrint(ADP_LOG_INFO, TAG_CLOUD, "[%s] fileNum is %d", func, n);
         if (n == 0) {

@@ -1,6 +1,7 @@
 // The network deployment push of the cellular cloud data: the home and
 // roaming strategy files of the package, sent to modem 0 once when its radio
 // first comes on and again at each cloud-ready request.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

@@ -172,6 +172,59 @@ TEST(WrittenStore, EventFortySevenIsReadBackAndCountedForItsLine)
     EXPECT_TRUE(bench.host.Log().HasLog("memcpy_s fileLength fail"));
 }
 
+struct ReadView {
+    int32_t lte = -1;
+    int32_t nr = -1;
+    std::string index5;
+    std::string index2000;
+    int32_t detailCount = -1;
+};
+
+ReadView ReadStores()
+{
+    ReadView view;
+    testkit::OnModemThread(0, [&] {
+        hsr::LineIndexCount counts { 0, 0 };
+        hsr::GetLineIndexDataCount("46000", "highspeedrail5g", &counts);
+        view.lte = counts.lteMaxIndex;
+        view.nr = counts.nrMaxIndex;
+        MallocPtr<char> five(hsr::GetLineIndexData("46000", 5, "highspeedrail5g"));
+        view.index5 = five != nullptr ? five.get() : "<null>";
+        MallocPtr<char> written(hsr::GetLineIndexData("46000", 2000, "highspeedrail5g"));
+        view.index2000 = written != nullptr ? written.get() : "<null>";
+        view.detailCount = hsr::GetLineDetailDataCount("46000", 2001, "highspeedrail5g");
+    });
+    return view;
+}
+
+TEST(Readers, IndexesFrom2000NameTheWrittenStore)
+{
+    HsrBench bench;
+    bench.File("highspeedrail5g/46000/lineindex/00005", "P5");
+    bench.tree.Write(std::string(kWritten) + "/46000/lineindex/00000", "W0");
+    bench.tree.Write(std::string(kWritten) + "/46000/linedetail/02001_0", "WD");
+    bench.Start();
+    ReadView view = ReadStores();
+    EXPECT_EQ(view.lte, 1);
+    EXPECT_EQ(view.nr, 2001);
+    EXPECT_EQ(view.index5, "P5");
+    EXPECT_EQ(view.index2000, "W0");
+    EXPECT_EQ(view.detailCount, 1);
+}
+
+TEST(Readers, WithoutAPackageOnlyTheWrittenIndexFilesAreCounted)
+{
+    HsrBench bench({}, false);
+    bench.tree.Write(std::string(kWritten) + "/46000/lineindex/00000", "W0");
+    bench.tree.Write(std::string(kWritten) + "/46000/linedetail/02001_0", "WD");
+    bench.Start();
+    ReadView view = ReadStores();
+    EXPECT_EQ(view.lte, 0);
+    EXPECT_EQ(view.nr, 2001);
+    EXPECT_EQ(view.index2000, "<null>");
+    EXPECT_EQ(view.detailCount, 0);
+}
+
 // ---- the line pushes ----
 
 std::string LineIndex(int seq, const std::string &version, const std::string &pieces)
