@@ -379,6 +379,18 @@ TEST(CloudData, TheEmptyLineIndexRecordOfTheModemsPlmn)
         "AT^CLOUDDATA=66,\"00000000010000000000000000FF30302E30302E3030300406000000000F00FFFF\"" }));
 }
 
+TEST(CloudData, ASixChannelBuildAnswersOnChannelFive)
+{
+    HsrBench bench({ .sixChannels = true });
+    bench.Start();
+    const std::vector<std::string> empty = { Record(0, 255, "0406000000000F00FFFF") };
+    EXPECT_EQ(bench.Answer(Report(2, ""), "AT^CLOUDDATA"), empty);
+    EXPECT_EQ(bench.Answer("^REPORTLINERPLMN: \"46001\"", "AT^LINEINDEXLIST"),
+        (std::vector<std::string> { LineIndex(255, "00.00.001", "0406000000010F00FFFF") }));
+    EXPECT_TRUE(bench.Texts(0, 1, "AT^CLOUDDATA").empty());
+    EXPECT_TRUE(bench.Texts(0, 1, "AT^LINEINDEXLIST").empty());
+}
+
 TEST(CloudData, EachAnswerNumbersItsOwnRecordsOverBothStores)
 {
     HsrBench bench;
