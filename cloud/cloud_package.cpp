@@ -45,15 +45,17 @@ struct VersionSlot {
 };
 std::array<VersionSlot, MODEM_MAX> g_stCloudVersionInfo;
 
-// Commands of the pushes, per modem, oldest first; each posted send takes one.
+// Commands of the pushes, per modem and channel, oldest first; each posted
+// send takes one from the box of the channel it runs on.
 struct Outbox {
     std::mutex mutex;
     std::deque<std::string> commands;
 };
+using ChannelOutboxes = std::array<Outbox, AT_CHAN_MAX>;
 // Never destroyed: command threads may still send while the process exits.
-std::array<Outbox, MODEM_MAX> &Outboxes()
+std::array<ChannelOutboxes, MODEM_MAX> &Outboxes()
 {
-    static auto *outboxes = new std::array<Outbox, MODEM_MAX>();
+    static auto *outboxes = new std::array<ChannelOutboxes, MODEM_MAX>();
     return *outboxes;
 }
 
@@ -348,12 +350,20 @@ std::string GetCloudVersionText()
 
 void PostCloudAtCommand(std::string command)
 {
-    Outbox &outbox = Outboxes()[GetOstrelModemId()];
+    PostCloudAtCommand(std::move(command), PUSH_CHANNEL);
+}
+
+void PostCloudAtCommand(std::string command, int32_t channel)
+{
+    if (channel < 0 || channel >= AT_CHAN_MAX) {
+        return;
+    }
+    Outbox &outbox = Outboxes()[GetOstrelModemId()][channel];
     {
         std::lock_guard<std::mutex> lock(outbox.mutex);
         outbox.commands.push_back(std::move(command));
     }
-    RequestAsyncTimedCallback(RequestSendAtCmd, nullptr, nullptr, PUSH_CHANNEL);
+    RequestAsyncTimedCallback(RequestSendAtCmd, nullptr, nullptr, channel);
 }
 
 extern "C" {
@@ -380,7 +390,12 @@ int32_t GetCloudChannel(void)
 
 void RequestSendAtCmd(void *)
 {
-    Outbox &outbox = Outboxes()[GetOstrelModemId()];
+    const AtContext *context = GetAtContext();
+    int32_t channel = context != nullptr ? context->channel : PUSH_CHANNEL;
+    if (channel < 0 || channel >= AT_CHAN_MAX) {
+        return;
+    }
+    Outbox &outbox = Outboxes()[GetOstrelModemId()][channel];
     std::string command;
     {
         std::lock_guard<std::mutex> lock(outbox.mutex);

@@ -10,6 +10,7 @@
 #include "at_channel.h"
 #include "call_control.h"
 #include "call_services.h"
+#include "cloud_services.h"
 #include "cdma_call_features.h"
 #include "booster_events.h"
 #include "cell_info.h"
@@ -303,7 +304,7 @@ constexpr RequestRoute g_requestRoutes[] = {
     { VRIL_REQUEST_EXT_GET_CDMA_MODE_SIDE, 1, 1, nullptr },
     { VRIL_REQUEST_EXT_QUERY_SERVICE_CELL_BAND, 1, 0, RequestQueryServiceCellBand },
     { VRIL_REQUEST_EXT_SET_PSEUDO_INFO, 1, 1, RequestSetPseudocell },
-    { VRIL_REQUEST_EXT_SET_CELLULAR_CLOUD_PARA_READY, 1, 1, nullptr },
+    { VRIL_REQUEST_EXT_SET_CELLULAR_CLOUD_PARA_READY, 1, 1, RequestSetCloudParaReady },
     { VRIL_REQUEST_ZV_IMS_LAST_CALL_CAUSE, 1, 2, RequestLastImsCallFailCause },
     { VRIL_REQUEST_EXT_SEND_LAA_CMD, 1, 1, RequestSendLaaCmd },
     { VRIL_REQUEST_SWITCH_WAITING_OR_HOLDING_AND_ACTIVE_WITH_TYPE, 1, 2, RequestImsSwitchWaitingOrHoldingAndActiveWithType },

@@ -44,9 +44,9 @@ const UnsolEntry g_preUnsolTable[] = {
     { "^SWCHECK:", RecordSimInvalid },
     { "^REPORTBLOCKCELLMCC", UnsolicitedReportBlackCellMcc },
     { "^USIMICCID:", UnsolicitedSimIccidChanged },
-    { "^REPORTLINERPLMN", nullptr },  // UnsolicitedReportLineRegisterPlmn
-    { "^REPORTLINEINDEX", nullptr },  // UnsolicitedReportLineIndex
-    { "^REPORTCLOUDDATA", nullptr },  // UnsolicitedCloudDataReport
+    { "^REPORTLINERPLMN", UnsolicitedReportLineRegisterPlmn },
+    { "^REPORTLINEINDEX", UnsolicitedReportLineIndex },
+    { "^REPORTCLOUDDATA", UnsolicitedCloudDataReport },
     { "^MATCHFILE:", UnsolicitedMatchFiles },
     { "^CARDSTATUSIND:", ParseCardStatusInd },
     { "^CARDFETCHIND", nullptr },  // ParseCardFetchInd

@@ -64,8 +64,8 @@ const BoosterRilEventEntry g_boosterRilEvent[] = {
     { BOOSTER_EVENT_CLOUD_PUSH_PROP_UPDATE, HandleCloudPushPropUpdate },
     { BOOSTER_EVENT_SPEED_TESTING_STATUS, HandleSpeedTestingStatusEvent },
     { BOOSTER_EVENT_HIGH_SPEED_RAIL_STATUS, HandleHighSpeedRailStatusEvent },
-    { BOOSTER_EVENT_HIGH_SPEED_LINE_TAC_STATUS, nullptr },  // HandleHighSpeedLineTacStatusEvent
-    { BOOSTER_EVENT_HIGH_SPEED_LINE_DETAIL_STATUS, nullptr },  // HandleHighSpeedLineDetailStatusEvent
+    { BOOSTER_EVENT_HIGH_SPEED_LINE_TAC_STATUS, HandleHighSpeedLineTacStatusEvent },
+    { BOOSTER_EVENT_HIGH_SPEED_LINE_DETAIL_STATUS, HandleHighSpeedLineDetailStatusEvent },
     { BOOSTER_EVENT_TEMP, HandleTempEvent },
     { BOOSTER_EVENT_MODEM_REVERSE, HandleModemReverseEvent },
     { BOOSTER_EVENT_PRIMARY_SLOT, HandlePrimarySlotEvent },

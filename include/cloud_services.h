@@ -95,6 +95,22 @@ void GetHsrVideoCacheValue(void);
 /* Timed callback (param unused): rewrites the UPLMN list of the card from the PLMN data. */
 void ProcessUplmnDataWithDplmn(void *param);
 
+/* Request 689: the host's new cloud data is in place (channel 1). */
+void RequestSetCloudParaReady(const void *data, size_t dataLen, void *token);
+/* Booster events 45 and 47: line files of the written store (dataLen is the whole message). */
+void HandleHighSpeedLineTacStatusEvent(const uint8_t *data, uint16_t dataLen);
+void HandleHighSpeedLineDetailStatusEvent(const uint8_t *data, uint16_t dataLen);
+/* Pre-dispatch rows "^REPORTLINERPLMN", "^REPORTLINEINDEX" and "^REPORTCLOUDDATA" (reader thread: they only post). */
+void UnsolicitedReportLineRegisterPlmn(const char *s, const char *second);
+void UnsolicitedReportLineIndex(const char *s, const char *second);
+void UnsolicitedCloudDataReport(const char *s, const char *second);
+/*
+ * The line refresh after new cloud data: posted to the cloud channel of a
+ * six-channel build, else run on the calling thread.
+ */
+void CloudLineReceiveCotaUpgrade(void);
+void CloudLineHandleCotaUpgrade(void *param);
+
 #ifdef __cplusplus
 }
 
@@ -126,6 +142,10 @@ int32_t GetMccCount(const char *mcc, const char **mccs);
 std::string GetCloudVersionText();
 /* Hands a command to the calling modem's channel 1, after those pushed before. */
 void PostCloudAtCommand(std::string command);
+/* The same on the given channel of the calling modem (the cloud channel of GetCloudChannel()). */
+void PostCloudAtCommand(std::string command, int32_t channel);
+/* The network deployment push of modem 0 (posts its commands on the cloud channel). */
+void ProcessNwDeployment();
 
 int32_t GetMccDataCount(const char *key, const char *kind);
 int32_t GetDplmnDataCount(const char *plmn);

@@ -87,6 +87,25 @@ CUST_CFG_EXPORT int ZvCustGetDataSourceType(void);
 /* A weak default that gives NULL; the hosting process may define its own. */
 CUST_CFG_EXPORT const char *get_environment(const char *name);
 
+/*
+ * The cloud push switches: parameter i of g_cloudPushProp switches the
+ * modem feature CLOUD_PUSH_AT_MODE[i]; g_cloudPushPropStatus holds, per
+ * modem, what was last applied (1 on, 0 off).
+ */
+#define CLOUD_PUSH_PROP_NUM 7
+#define CLOUD_PUSH_MODEM_NUM 3
+CUST_CFG_EXPORT extern const char *const g_cloudPushProp[CLOUD_PUSH_PROP_NUM];
+CUST_CFG_EXPORT extern const int16_t CLOUD_PUSH_AT_MODE[CLOUD_PUSH_PROP_NUM];
+CUST_CFG_EXPORT extern uint8_t g_cloudPushPropStatus[CLOUD_PUSH_MODEM_NUM][CLOUD_PUSH_PROP_NUM];
+/* The calling modem's switch index (0 to 6) as last applied; 0 for any other index. */
+CUST_CFG_EXPORT int32_t GetCloudPushPropStatus(int32_t index);
+/*
+ * Sets the phase-2 total timer of an out-of-service search strategy text
+ * (characters 19 to 21) to "708" in place and returns the text; a text
+ * shorter than 22 characters is left as it is.
+ */
+CUST_CFG_EXPORT char *MdfOosPhase2TotalTimerLen(char *text);
+
 #ifdef __cplusplus
 }
 #endif

@@ -39,6 +39,11 @@ const char *const kPacketFilter1 =
     "AT^BSTPKTFILTERCFG=2,1,1,24,17,0,0,0,0x00000000,0x00000000,0x00000000,0x00000000,0x00000000,0x00000000,"
     "0x00000000,0x00000000,0,0,137,137";
 // Screen on with the LCD on, modem 0: the table, bit 4 and the LCD bits 0, 7, 47, 48, 54, 59.
+// The seven cloud push switches in table order, all off while none of their parameters is set.
+const char *const kPushSwitchesOff[] = {
+    "AT^NRRCCAPCFG=12,0", "AT^NRRCCAPCFG=14,0", "AT^NRRCCAPCFG=10,0", "AT^NRRCCAPCFG=9,0",
+    "AT^NRRCCAPCFG=11,0", "AT^NRRCCAPCFG=8,0", "AT^NRRCCAPCFG=13,0",
+};
 const char *const kCurcScreenOnModem0 = "AT^CURC=2,08FD88006F880AF5";
 const char *const kCurcScreenOffModem0 = "AT^CURC=2,003000002F800864";
 const char *const kPowerNode = "/sys/devices/platform/modem_power/state";
@@ -142,15 +147,18 @@ void StartAndInit(ScriptedModem &modem, FakeHost &host)
 
 // All that a modem without NR and with IMS sends on channel 0 from its start
 // through the initialisation: nothing before the modem is ready, and in this
-// order (the cloud push switches and the CDMA adaption are not kept by this
-// build, so nothing of theirs is sent). With no capability parameters set,
-// the category 16 switch goes off and the LTE release is read for the CA
-// release, which the modem's unscripted answer leaves alone.
+// order (the CDMA adaption is not kept by this build, so nothing of it is
+// sent). With no capability parameters set, the category 16 switch goes off
+// and the LTE release is read for the CA release, which the modem's
+// unscripted answer leaves alone; the cloud push switches all go off.
 std::vector<std::string> SequenceOfModem0(const char *portSelect)
 {
-    return {
+    std::vector<std::string> sequence = {
         "ATE0Q0V1", portSelect, "AT+CNAP=1", "AT^ERRCCAPCFG=1,0", "AT^NVRDEX=53804,6,1", kPacketFilter0,
         kPacketFilter1,
+    };
+    sequence.insert(sequence.end(), std::begin(kPushSwitchesOff), std::end(kPushSwitchesOff));
+    sequence.insert(sequence.end(), {
         // The card-ready block: error reports, registration reports without NR, services, time, IMS.
         "AT+CMEE=1", "AT+CREG=2", "AT+CGREG=2", "AT^LENDC=0", "AT+CGREG=2", "AT^LENDC=0",
         "AT+CCWA=1", "AT+CMOD=0", "AT+CSSN=0,1", "AT+COLP=0", "AT+CUSD=1", "AT+CMGF=0", "AT+CNMI=1,2,2,1,1",
@@ -158,7 +166,8 @@ std::vector<std::string> SequenceOfModem0(const char *portSelect)
         "AT+CIREG=1", "AT^IMSSRVSTATRPT=1", "AT+CIREP=1",
         // The screen-on report mask with its crowd-sourcing switch, the emergency numbers, the DSDS state.
         kCurcScreenOnModem0, "AT^CROWDSRCSWITCH=1", "AT^XLEMA?", "AT^DSDSSTATE=1",
-    };
+    });
+    return sequence;
 }
 
 struct LayoutCase {
@@ -427,7 +436,10 @@ TEST_P(NrConfig, FollowsTheBoosterSwitchesAndTheModemCapability)
     std::vector<std::string> sent = ChannelTexts(modem, c.modem, 0);
     std::vector<std::string> block = Between(sent, kPacketFilter1, "AT+CMEE=1");
     ASSERT_GE(block.size(), 2u) << Joined(sent);
-    EXPECT_EQ(std::vector<std::string>(block.begin() + 1, block.end() - 1), c.expected) << Joined(block);
+    // The NR settings, then the cloud push switches.
+    std::vector<std::string> expected = c.expected;
+    expected.insert(expected.end(), std::begin(kPushSwitchesOff), std::end(kPushSwitchesOff));
+    EXPECT_EQ(std::vector<std::string>(block.begin() + 1, block.end() - 1), expected) << Joined(block);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NrConfig, ::testing::Values(

@@ -103,7 +103,7 @@ TEST(Exports, SharedLibraryExportsItsEntryPointTheBoosterOperationsAndTheConfigu
         "FreeCfgDirListAfterCotaLiveUpdate", "get_one_cfg_file", "GetOneCfgFile", "get_cfg_files",
         "FreeCfgFileList", "get_download_cfg_file", "vendor_get_download_cfg_file", "get_version_region",
         "GetParaInstallPathSystem", "GetParaInstallPathVendor", "ZvCustSetDataSourceType",
-        "ZvCustGetDataSourceType",
+        "ZvCustGetDataSourceType", "GetCloudPushPropStatus", "MdfOosPhase2TotalTimerLen",
     };
     // The hosting process may put its own in place of the library's default.
     const std::set<std::string> weakFunctions = {"get_environment"};
@@ -111,7 +111,7 @@ TEST(Exports, SharedLibraryExportsItsEntryPointTheBoosterOperationsAndTheConfigu
         "COTA_LIVE_UPDATE_VENDOR_CUST_DIRS_PATH", "COTA_LIVE_UPDATE_CUST_DIRS_PATH", "ENV_CUST_POLICY_DIRS",
         "RECOVERY_CUST_DIRS_PATH", "DEFAULT_CFG_DIR_POLICY", "CFG_SUFFIX", "COTA_PAR_VENDOR_PATH",
         "PARA_VENDOR_INSTALL_PATH", "COTA_PAR_PATH", "PARA_SYSTEM_INSTALL_PATH", "DATA_PATH", "DATA_VENDOR_PATH",
-        "CHN", "ISR",
+        "CHN", "ISR", "g_cloudPushProp", "CLOUD_PUSH_AT_MODE", "g_cloudPushPropStatus",
     };
     std::set<std::string> foundFunctions;
     std::set<std::string> foundWeak;
