@@ -88,7 +88,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         case 0: {
             std::string header = in.Line();
             std::string pdu = in.Line();
-            OnUnsolicited(header.c_str(), pdu.c_str());
+            // As in the dispatch target: the reset report ends the process by design.
+            if (header.rfind("^RESET:", 0) != 0) {
+                OnUnsolicited(header.c_str(), pdu.c_str());
+            }
             break;
         }
         case 1:
