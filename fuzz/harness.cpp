@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "at_engine_testing.h"
+#include "platform_parameter.h"
 #include "ril_core.h"
 #include "ril_queue.h"
 #include "vril_types.h"
@@ -236,6 +237,8 @@ void BeginInput(int32_t modemId, int32_t channel)
 {
     static std::once_flag once;
     std::call_once(once, SetupOnce);
+    // What an earlier input set is no part of this one.
+    StandinParamClear();
     ResetRecords();
     t_modem = modemId;
     t_channel = channel;

@@ -40,8 +40,8 @@ private:
 };
 
 // Once per process: host table, the queues of every modem and channel, the
-// scratch tree. Then, per input: the host's records and the calling thread's
-// identity start afresh.
+// scratch tree. Then, per input: the system parameters, the host's records
+// and the calling thread's identity start afresh.
 void BeginInput(int32_t modemId, int32_t channel);
 // Runs what handlers posted (and what that posts in turn, a few rounds deep)
 // through the channel queues on the calling thread; what a repeating timer
