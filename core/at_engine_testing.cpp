@@ -8,6 +8,7 @@
 #include "at_channel.h"
 #include "at_engine_internal.h"
 #include "at_engine_testing.h"
+#include "request_queue_internal.h"
 #include "ril_core.h"
 
 extern "C" {
@@ -85,6 +86,28 @@ int32_t IsAtStatisticsLockedForTest(void)
     }
     at_engine::g_atStatMutex.unlock();
     return 0;
+}
+
+int32_t RunQueuedItemsOnceForTest(int32_t channel)
+{
+    int32_t modemId = GetOstrelModemId();
+    RadioInfo *info = GetSpecChannelRadioInfoWithModemId(modemId, channel);
+    if (info == nullptr) {
+        return -1;
+    }
+    size_t count = core_queue::QueuedItemCount(info);
+    int32_t ran = 0;
+    for (size_t i = 0; i < count; i++) {
+        AsyncRequest *item = core_queue::TakeQueueHead(info, modemId, channel, false);
+        if (item == nullptr) {
+            break;
+        }
+        ran++;
+        if (!core_queue::RunQueueItem(info, item, modemId, channel)) {
+            break;
+        }
+    }
+    return ran;
 }
 
 } // extern "C"

@@ -1,5 +1,6 @@
 /*
- * Knobs of the AT channel engine for its unit tests and benchmarks only.
+ * Knobs of the AT channel engine and the request queues for the unit
+ * tests, benchmarks and fuzz targets only.
  * Nothing here is exported from the shared library or reached by the host.
  */
 #ifndef OSTREL_AT_ENGINE_TESTING_H
@@ -7,6 +8,7 @@
 
 #include <stdint.h>
 #include "at_channel.h"
+#include "ril_queue.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -33,6 +35,15 @@ void StopAtReaderForTest(void);
 int32_t LiveAtContextCountForTest(void);
 /* 1 while some thread holds the mutex of the screen-off AT statistics, else 0. */
 int32_t IsAtStatisticsLockedForTest(void);
+
+/*
+ * Runs, on the calling thread and in queue order, the items queued on the
+ * calling thread's modem and the given channel at the moment of the call,
+ * each once, as that channel's command thread would; what they queue
+ * meanwhile waits for the next call. The queue must have been prepared
+ * (InitRadioInfo). The number of items run, or -1 for a bad channel.
+ */
+int32_t RunQueuedItemsOnceForTest(int32_t channel);
 
 #ifdef __cplusplus
 }

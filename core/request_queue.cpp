@@ -18,6 +18,7 @@
 #include "ril_core.h"
 #include "ril_platform.h"
 #include "ril_queue.h"
+#include "request_queue_internal.h"
 #include "sim_services.h"
 #include "system_config.h"
 #include "vril_request_ids.h"
@@ -288,6 +289,72 @@ void AdmitRequest(int32_t requestId, const void *data, size_t dataLen, void *tok
 
 } // namespace
 
+namespace core_queue {
+
+AsyncRequest *TakeQueueHead(RadioInfo *info, int32_t modemId, int32_t channel, bool wait)
+{
+    QueueLock lock(info);
+    // Stopped with nothing queued: there is nothing to answer.
+    if (info->accepting.load(std::memory_order_relaxed) == 0 && info->head == nullptr) {
+        g_queueClosed[modemId][channel] = true;
+        return nullptr;
+    }
+    while (info->head == nullptr) {
+        if (!wait) {
+            return nullptr;
+        }
+        pthread_cond_wait(&info->queueCond, &info->queueMutex);
+    }
+    AsyncRequest *item = info->head;
+    info->head = item->next;
+    item->next = nullptr;
+    return item;
+}
+
+size_t QueuedItemCount(RadioInfo *info)
+{
+    QueueLock lock(info);
+    size_t count = 0;
+    for (const AsyncRequest *item = info->head; item != nullptr; item = item->next) {
+        count++;
+    }
+    return count;
+}
+
+bool RunQueueItem(RadioInfo *info, AsyncRequest *item, int32_t modemId, int32_t channel)
+{
+    if (item->requestId == ASYNC_REQUEST_EXIT) {
+        free(item);
+        CloseQueue(info, modemId, channel);
+        ADP_LogPrint(ADP_LOG_WARN, TAG_CHAN, "[RequestProcessHandle] CmdLoop[%d] cmdloop exit", channel);
+        return false;
+    }
+    if (item->requestId == ASYNC_REQUEST_TIMED_CALLBACK) {
+        if (item->callback != nullptr) {
+            item->callback(item->param);
+        }
+        free(item);
+    } else if (GetSimChangeFlag() && IsRequestInTable(item->requestId, g_simRelatedCmdTab, SIM_RELATED_CMD_TAB_SIZE)) {
+        ADP_LogPrint(ADP_LOG_WARN, TAG_CHAN, "[%s] m%d request(%d) is sim related, so SIM_BUSY", __func__, modemId,
+            item->requestId);
+        AnswerUnrun(item, modemId, VRIL_E_SIM_BUSY);
+    } else if (info->onRequest == nullptr) {
+        AnswerUnrun(item, modemId, VRIL_E_REQUEST_NOT_SUPPORTED);
+    } else {
+        info->onRequest(item->requestId, item->data, item->dataLen, item->token);
+        FreeItem(item);
+    }
+    // A channel stopped while an item ran answers what is still queued.
+    if (info->accepting.load(std::memory_order_relaxed) == 0) {
+        CloseQueue(info, modemId, channel);
+        ADP_LogPrint(ADP_LOG_WARN, TAG_CHAN, "[RequestProcessHandle] CmdLoop[%d] cmdloop exit", channel);
+        return false;
+    }
+    return true;
+}
+
+} // namespace core_queue
+
 extern "C" {
 
 RadioInfo *GetSpecChannelRadioInfoWithModemId(int32_t modemId, int32_t channel)
@@ -446,46 +513,8 @@ void RequestProcessHandle(int32_t channel)
         return;
     }
     for (;;) {
-        AsyncRequest *item = nullptr;
-        {
-            QueueLock lock(info);
-            // Stopped with nothing queued: there is nothing to answer.
-            if (info->accepting.load(std::memory_order_relaxed) == 0 && info->head == nullptr) {
-                g_queueClosed[modemId][channel] = true;
-                return;
-            }
-            while (info->head == nullptr) {
-                pthread_cond_wait(&info->queueCond, &info->queueMutex);
-            }
-            item = info->head;
-            info->head = item->next;
-            item->next = nullptr;
-        }
-        if (item->requestId == ASYNC_REQUEST_EXIT) {
-            free(item);
-            CloseQueue(info, modemId, channel);
-            ADP_LogPrint(ADP_LOG_WARN, TAG_CHAN, "[%s] CmdLoop[%d] cmdloop exit", __func__, channel);
-            return;
-        }
-        if (item->requestId == ASYNC_REQUEST_TIMED_CALLBACK) {
-            if (item->callback != nullptr) {
-                item->callback(item->param);
-            }
-            free(item);
-        } else if (GetSimChangeFlag() && IsRequestInTable(item->requestId, g_simRelatedCmdTab, SIM_RELATED_CMD_TAB_SIZE)) {
-            ADP_LogPrint(ADP_LOG_WARN, TAG_CHAN, "[%s] m%d request(%d) is sim related, so SIM_BUSY", __func__, modemId,
-                item->requestId);
-            AnswerUnrun(item, modemId, VRIL_E_SIM_BUSY);
-        } else if (info->onRequest == nullptr) {
-            AnswerUnrun(item, modemId, VRIL_E_REQUEST_NOT_SUPPORTED);
-        } else {
-            info->onRequest(item->requestId, item->data, item->dataLen, item->token);
-            FreeItem(item);
-        }
-        // A channel stopped while an item ran answers what is still queued.
-        if (info->accepting.load(std::memory_order_relaxed) == 0) {
-            CloseQueue(info, modemId, channel);
-            ADP_LogPrint(ADP_LOG_WARN, TAG_CHAN, "[%s] CmdLoop[%d] cmdloop exit", __func__, channel);
+        AsyncRequest *item = core_queue::TakeQueueHead(info, modemId, channel, true);
+        if (item == nullptr || !core_queue::RunQueueItem(info, item, modemId, channel)) {
             return;
         }
     }

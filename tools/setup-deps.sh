@@ -2,7 +2,7 @@
 # build needs are installed. As root it installs what is missing; as any
 # other user it names the packages and stops.
 
-RIL_DEBIAN_PACKAGES="cmake g++ make googletest libgtest-dev libgmock-dev libcjson-dev iproute2"
+RIL_DEBIAN_PACKAGES="cmake g++ make googletest libgtest-dev libgmock-dev libcjson-dev iproute2 clang-14 libclang-rt-14-dev"
 
 ril_setup_deps() {
     if ! command -v dpkg-query >/dev/null 2>&1; then
