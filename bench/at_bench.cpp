@@ -360,64 +360,96 @@ bool EngineRoundTrip()
 
 // ---- the whole library -----------------------------------------------------------
 
-// The waits of the bench's host threads: one slot per modem and request id,
-// with at most one request of it outstanding. The slots are all made before
-// the library starts and the map never changes afterwards.
-class CompletionSlots {
-public:
-    struct Slot {
-        std::mutex mutex;
-        std::condition_variable cond;
-        uint64_t done = 0;
-        int32_t error = 0;
-    };
-
-    Slot &Add(int32_t modem, int32_t requestId) { return slots_[{ modem, requestId }]; }
-
-    // The host's observer: on the library's thread, right after the completion was recorded.
-    void Record(const testkit::Completion &completion)
-    {
-        auto it = slots_.find({ completion.modemId, completion.requestId });
-        if (it == slots_.end()) {
-            return;
-        }
-        Slot &slot = it->second;
-        {
-            std::lock_guard<std::mutex> guard(slot.mutex);
-            slot.done++;
-            slot.error = completion.error;
-        }
-        slot.cond.notify_one();
-    }
-
-    // Sends the request and waits for its completion; false when none came in time.
-    static bool Exchange(testkit::FakeHost &host, Slot &slot, int32_t modem, int32_t requestId, const void *data,
-        size_t dataLen, int32_t &error)
-    {
-        uint64_t before;
-        {
-            std::lock_guard<std::mutex> guard(slot.mutex);
-            before = slot.done;
-        }
-        host.Request(requestId, data, dataLen, modem);
-        std::unique_lock<std::mutex> lock(slot.mutex);
-        if (!slot.cond.wait_for(lock, kAnswerDeadline, [&] { return slot.done > before; })) {
-            return false;
-        }
-        error = slot.error;
-        return true;
-    }
-
-private:
-    std::map<std::pair<int32_t, int32_t>, Slot> slots_;
+// The bench's own host for the timed requests. The test host records
+// every completion behind one lock shared by all threads, so that tests can
+// look back on them; a host that only waits for its answer keeps nothing,
+// and neither do the timed requests here. Each carries a token of the
+// bench's own, a Waiter (whose first word the library may read as the
+// request's serial), and its completion goes straight to the thread that
+// waits for it. Every other completion (those of the bring-up) goes on to
+// the test host, whose table the library is otherwise started with.
+struct Waiter {
+    int32_t serial = 0;
+    std::mutex mutex;
+    std::condition_variable cond;
+    uint64_t done = 0;
+    int32_t error = 0;
 };
+
+constexpr size_t kWaiters = 32;
+Waiter g_waiters[kWaiters];
+size_t g_waitersUsed = 0; // only before the library starts
+const VrilEnv *g_testEnv = nullptr;
+VrilEnv g_leanEnv {};
+
+Waiter &NewWaiter()
+{
+    if (g_waitersUsed == kWaiters) {
+        std::printf("more than %zu waiters\n", kWaiters);
+        std::exit(1);
+    }
+    Waiter &waiter = g_waiters[g_waitersUsed++];
+    waiter.serial = static_cast<int32_t>(1000000 + g_waitersUsed);
+    return waiter;
+}
+
+Waiter *AsWaiter(void *token)
+{
+    auto address = reinterpret_cast<uintptr_t>(token);
+    auto first = reinterpret_cast<uintptr_t>(&g_waiters[0]);
+    auto end = reinterpret_cast<uintptr_t>(&g_waiters[kWaiters]);
+    return address >= first && address < end ? static_cast<Waiter *>(token) : nullptr;
+}
+
+void LeanCompleteRequest(void *token, int32_t error, const void *response, size_t responseLen, int32_t modemId)
+{
+    Waiter *waiter = AsWaiter(token);
+    if (waiter == nullptr) {
+        g_testEnv->CompleteRequest(token, error, response, responseLen, modemId);
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> guard(waiter->mutex);
+        waiter->done++;
+        waiter->error = error;
+    }
+    waiter->cond.notify_one();
+}
+
+// Starts the library with the test host's table, completions of timed requests diverted.
+const VrilCallbacks *StartLean(testkit::FakeHost &host)
+{
+    g_testEnv = host.Env();
+    g_leanEnv = *g_testEnv;
+    g_leanEnv.CompleteRequest = LeanCompleteRequest;
+    return RilInitVed(&g_leanEnv);
+}
+
+// Sends the request and waits for its completion; false when none came in time.
+bool Exchange(const VrilCallbacks *callbacks, Waiter &waiter, int32_t modem, int32_t requestId, const void *data,
+    size_t dataLen, int32_t &error)
+{
+    uint64_t before;
+    {
+        std::lock_guard<std::mutex> guard(waiter.mutex);
+        before = waiter.done;
+    }
+    callbacks->OnRequest(requestId, data, dataLen, &waiter, modem);
+    std::unique_lock<std::mutex> lock(waiter.mutex);
+    if (!waiter.cond.wait_for(lock, kAnswerDeadline, [&] { return waiter.done > before; })) {
+        return false;
+    }
+    error = waiter.error;
+    return true;
+}
 
 // The library started as the demo's default run starts it: every modem
 // reports ready, its AT initialisation runs, the radio is switched on and
 // the card becomes ready.
-bool BringUp(testkit::FakeHost &host, testkit::ScriptedModem &modem, int modems, std::string &why)
+bool BringUp(testkit::FakeHost &host, testkit::ScriptedModem &modem, int modems, const VrilCallbacks *&callbacks,
+    std::string &why)
 {
-    const VrilCallbacks *callbacks = host.Start();
+    callbacks = StartLean(host);
     if (callbacks == nullptr) {
         why = "RilInitVed returned no table";
         return false;
@@ -434,7 +466,8 @@ bool BringUp(testkit::FakeHost &host, testkit::ScriptedModem &modem, int modems,
             return false;
         }
         int32_t on = 1;
-        void *token = host.Request(VRIL_REQUEST_RADIO_POWER, &on, sizeof(on), m);
+        void *token = host.NewToken(VRIL_REQUEST_RADIO_POWER);
+        callbacks->OnRequest(VRIL_REQUEST_RADIO_POWER, &on, sizeof(on), token, m);
         bool powered = host.WaitUntil(
             [&](const std::vector<testkit::Completion> &completions, const auto &) {
                 for (const auto &completion : completions) {
@@ -516,12 +549,12 @@ bool WaitUntilQuiet(const testkit::ScriptedModem &modem)
 
 // One request on its own: true when it was answered with success after
 // exactly the one command expected on its channel.
-bool SendsExactlyOne(testkit::FakeHost &host, const testkit::ScriptedModem &modem, CompletionSlots::Slot &slot,
+bool SendsExactlyOne(const VrilCallbacks *callbacks, const testkit::ScriptedModem &modem, Waiter &waiter,
     int m, int channel, int32_t requestId, const std::string &command, std::string &why)
 {
     size_t from = modem.CommandCount();
     int32_t error = -1;
-    if (!CompletionSlots::Exchange(host, slot, m, requestId, nullptr, 0, error) || error != VRIL_E_SUCCESS) {
+    if (!Exchange(callbacks, waiter, m, requestId, nullptr, 0, error) || error != VRIL_E_SUCCESS) {
         why = "request " + std::to_string(requestId) + " on modem " + std::to_string(m) +
             " was not answered with success";
         return false;
@@ -553,16 +586,11 @@ bool RequestRoundTrip()
     modem.SetParam("ro.odm.config.ril.modem_number", "1");
     demo::AddDefaultScript(modem);
     testkit::FakeHost &host = MakeHost();
-    CompletionSlots &slots = *new CompletionSlots();
-    CompletionSlots::Slot &request = slots.Add(0, requestId);
-    CompletionSlots::Slot &screen = slots.Add(0, VRIL_REQUEST_SCREEN_STATE);
-    host.SetObserver([&slots](const testkit::Completion *completion, const testkit::Report *) {
-        if (completion != nullptr) {
-            slots.Record(*completion);
-        }
-    });
+    Waiter &request = NewWaiter();
+    Waiter &screen = NewWaiter();
+    const VrilCallbacks *callbacks = nullptr;
     std::string why;
-    if (!BringUp(host, modem, 1, why)) {
+    if (!BringUp(host, modem, 1, callbacks, why)) {
         Fail(part, "%s", why.c_str());
         return false;
     }
@@ -570,7 +598,7 @@ bool RequestRoundTrip()
         Fail(part, "the library's commands after SIM ready did not end");
         return false;
     }
-    if (!SendsExactlyOne(host, modem, request, 0, 0, requestId, command, why)) {
+    if (!SendsExactlyOne(callbacks, modem, request, 0, 0, requestId, command, why)) {
         Fail(part, "%s", why.c_str());
         return false;
     }
@@ -586,7 +614,7 @@ bool RequestRoundTrip()
     for (int i = 0; i < g_sizes.warmUp + g_sizes.roundTrips; i++) {
         int32_t error = -1;
         auto start = Clock::now();
-        bool answered = CompletionSlots::Exchange(host, request, 0, requestId, nullptr, 0, error);
+        bool answered = Exchange(callbacks, request, 0, requestId, nullptr, 0, error);
         double took = MicrosSince(start);
         if (!answered || error != VRIL_E_SUCCESS) {
             Fail(part, "request %d was %s", requestId, answered ? "not answered with success" : "not answered");
@@ -602,7 +630,7 @@ bool RequestRoundTrip()
         // modem exchange: the cost of the hand-offs alone.
         int32_t screenOn = 1;
         start = Clock::now();
-        answered = CompletionSlots::Exchange(host, screen, 0, VRIL_REQUEST_SCREEN_STATE, &screenOn,
+        answered = Exchange(callbacks, screen, 0, VRIL_REQUEST_SCREEN_STATE, &screenOn,
             sizeof(screenOn), error);
         double screenTook = MicrosSince(start);
         if (!answered || error != VRIL_E_SUCCESS) {
@@ -810,7 +838,7 @@ const ChannelRequest kChannelRequests[] = {
 struct Loop {
     int modem;
     const ChannelRequest *request;
-    CompletionSlots::Slot *slot = nullptr;
+    Waiter *waiter = nullptr;
     int fd = -1;
     uint64_t done = 0;
     bool failed = false;
@@ -869,18 +897,12 @@ bool ThreeModems()
     }
     demo::AddDefaultScript(modem);
     testkit::FakeHost &host = MakeHost();
-    CompletionSlots &slots = *new CompletionSlots();
     std::vector<Loop> loops;
     for (int m = 0; m < MODEM_MAX; m++) {
         for (const ChannelRequest &request : kChannelRequests) {
-            loops.push_back({ m, &request, &slots.Add(m, request.requestId) });
+            loops.push_back({ m, &request, &NewWaiter() });
         }
     }
-    host.SetObserver([&slots](const testkit::Completion *completion, const testkit::Report *) {
-        if (completion != nullptr) {
-            slots.Record(*completion);
-        }
-    });
 
     // The raw side first, on the same terminals before the library opens
     // them: a client per channel, its command answered by the same thread.
@@ -907,7 +929,8 @@ bool ThreeModems()
     }
 
     std::string why;
-    if (!BringUp(host, modem, MODEM_MAX, why)) {
+    const VrilCallbacks *callbacks = nullptr;
+    if (!BringUp(host, modem, MODEM_MAX, callbacks, why)) {
         Fail(part, "%s", why.c_str());
         return false;
     }
@@ -917,7 +940,7 @@ bool ThreeModems()
     }
     // Each request once on its own: exactly one command on its channel.
     for (Loop &loop : loops) {
-        if (!SendsExactlyOne(host, modem, *loop.slot, loop.modem, loop.request->channel, loop.request->requestId,
+        if (!SendsExactlyOne(callbacks, modem, *loop.waiter, loop.modem, loop.request->channel, loop.request->requestId,
                 loop.request->command, why)) {
             Fail(part, "%s", why.c_str());
             return false;
@@ -926,10 +949,9 @@ bool ThreeModems()
     double ownSeconds = 0;
     RunLoops(
         loops,
-        [&host](Loop &loop) {
+        [callbacks](Loop &loop) {
             int32_t error = -1;
-            return CompletionSlots::Exchange(host, *loop.slot, loop.modem, loop.request->requestId, nullptr, 0,
-                       error) &&
+            return Exchange(callbacks, *loop.waiter, loop.modem, loop.request->requestId, nullptr, 0, error) &&
                 error == VRIL_E_SUCCESS;
         },
         ownSeconds);

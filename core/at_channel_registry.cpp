@@ -80,7 +80,7 @@ void CloseAtContext(AtContext *ac)
         at_engine::ContextLock lock(ac);
         ac->readerClosed.store(1, std::memory_order_relaxed);
         CloseContextFdLocked(ac);
-        pthread_cond_broadcast(&ac->commandCond);
+        at_engine::WakeSenderLocked(ac);
     }
     int32_t modemId = ac->modemId;
     int32_t channel = ac->channel;
@@ -184,7 +184,7 @@ void MarkChannelClosed(AtContext *ac)
     {
         ContextLock lock(ac);
         ac->readerClosed.store(1, std::memory_order_relaxed);
-        pthread_cond_broadcast(&ac->commandCond);
+        at_engine::WakeSenderLocked(ac);
     }
     if (ac->readerClosedCallback != nullptr) {
         ac->readerClosedCallback();
@@ -325,7 +325,7 @@ void CloseSenderAtPort(void)
             at_engine::ContextLock lock(ac);
             CloseContextFdLocked(ac);
             ac->readerClosed.store(1, std::memory_order_relaxed);
-            pthread_cond_broadcast(&ac->commandCond);
+            at_engine::WakeSenderLocked(ac);
         }
         ADP_LogPrint(ADP_LOG_INFO, TAG_CHAN, "[%s] m%d_%d> at close", __func__, modemId, ac->channel);
     }

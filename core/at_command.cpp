@@ -3,6 +3,7 @@
 // the prompt, the time-out probe, CME/CMS errors and the screen-off AT
 // statistics.
 #include <pthread.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <array>
@@ -38,6 +39,14 @@ constexpr int32_t ZQD_AT_TIMEOUT = 242;
 constexpr size_t ZQD_AT_TIMEOUT_WORDS = 31;
 constexpr int32_t ZQD_AT_STATISTICS = 234;
 const char *const MANUAL_SEARCH = "AT+COPS=?";
+// A sender's spin before it sleeps (SpinForAnswerLocked): its longest
+// time, how many senders may spin at once, its looks at the wake-up count
+// between two looks at the clock, and its tries to take the command mutex
+// back before it waits for it.
+constexpr long ANSWER_SPIN_US = 150;
+constexpr int32_t MAX_SPINNING_SENDERS = 2;
+constexpr int32_t SPIN_CHECKS = 32;
+constexpr int32_t RELOCK_TRIES = 256;
 
 const char *const g_finalSuccess[] = { "OK", "CONNECT" };
 const char *const g_finalError[] = {
@@ -98,7 +107,7 @@ void CompleteResponseLocked(AtContext *ac, const char *line, int32_t success)
         ADP_LogPrint(ADP_LOG_ERROR, TAG_CHAN, "[%s] strdup line return null pointer", __func__);
     }
     ac->responseComplete = 1;
-    pthread_cond_broadcast(&ac->commandCond);
+    at_engine::WakeSenderLocked(ac);
 }
 
 void AddIntermediateLocked(AtContext *ac, const char *line)
@@ -139,7 +148,7 @@ void EndStalledCommandLocked(AtContext *ac)
     ac->smsPdu = nullptr;
     ac->pduTimedOut = 1;
     ac->responseComplete = 1;
-    pthread_cond_broadcast(&ac->commandCond);
+    at_engine::WakeSenderLocked(ac);
 }
 
 // At a ">" prompt: the rest of the PDU with Ctrl-Z when it is short enough,
@@ -233,6 +242,67 @@ bool IsAnswerDone(const AtContext *ac)
     return ac->responseComplete != 0 || ac->readerClosed.load(std::memory_order_relaxed) != 0;
 }
 
+void CpuRelax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
+// Senders spinning now, across all channels.
+std::atomic<int32_t> g_spinningSenders { 0 };
+
+// Before a sender sleeps on commandCond it keeps its processor a short
+// while, the command mutex released, in case the answer is close: a
+// sleeping sender costs the reader a wake-up and itself the time the
+// system takes to run it again, on a busy machine as long as the exchange
+// itself. It stops at the first wake-up announced (WakeSenderLocked) or
+// when its time is up, and returns with the mutex held again; the caller
+// then looks at the answer under it as before. Only a sender with a command
+// outstanding spins, never an idle thread, and only a few at a time, so
+// that spinners never crowd out the reader and the modem they wait for.
+void SpinForAnswerLocked(AtContext *ac)
+{
+    if (g_spinningSenders.fetch_add(1, std::memory_order_relaxed) >= MAX_SPINNING_SENDERS) {
+        g_spinningSenders.fetch_sub(1, std::memory_order_relaxed);
+        return;
+    }
+    uint32_t seen = ac->senderWakes.load(std::memory_order_acquire);
+    pthread_mutex_unlock(&ac->commandMutex);
+    struct timespec until;
+    clock_gettime(CLOCK_MONOTONIC, &until);
+    until.tv_nsec += ANSWER_SPIN_US * 1000L;
+    if (until.tv_nsec >= 1000000000L) {
+        until.tv_sec += 1;
+        until.tv_nsec -= 1000000000L;
+    }
+    bool woken = false;
+    for (;;) {
+        for (int32_t i = 0; i < SPIN_CHECKS && !woken; i++) {
+            CpuRelax();
+            woken = ac->senderWakes.load(std::memory_order_acquire) != seen;
+        }
+        struct timespec now;
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        if (woken || !IsEarlier(now, until)) {
+            break;
+        }
+        // Whatever else waits for this processor goes first.
+        sched_yield();
+    }
+    g_spinningSenders.fetch_sub(1, std::memory_order_relaxed);
+    // The reader announces the final line a moment before it lets go of the mutex.
+    for (int32_t i = 0; woken && i < RELOCK_TRIES; i++) {
+        if (pthread_mutex_trylock(&ac->commandMutex) == 0) {
+            return;
+        }
+        CpuRelax();
+    }
+    pthread_mutex_lock(&ac->commandMutex);
+}
+
 // Waits for the final line or the channel's end until the command's
 // deadline (none for a time-out of 0), which the reader sees too; false on
 // the deadline.
@@ -240,6 +310,9 @@ bool WaitForAnswerLocked(AtContext *ac)
 {
     int32_t timeoutMs = ac->timeoutMs.load(std::memory_order_relaxed);
     ac->commandDeadline = timeoutMs == 0 ? NoDeadline() : DeadlineAfter(timeoutMs);
+    if (!IsAnswerDone(ac)) {
+        SpinForAnswerLocked(ac);
+    }
     while (!IsAnswerDone(ac)) {
         if (timeoutMs == 0) {
             pthread_cond_wait(&ac->commandCond, &ac->commandMutex);

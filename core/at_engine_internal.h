@@ -12,9 +12,9 @@
  *   and nothing is called, while it is held.
  * - a context's command mutex joins the channel's sender and the reader.
  *   The sender holds it for a whole command (AtSendCommandFull), except
- *   while it waits on commandCond; the reader holds it while it reads the
- *   descriptor (ReadLine) and while it classifies a line and runs the
- *   line's handler (ProcessLine); the handler of an SMS header and its PDU
+ *   while it waits for the answer (a short spin, then commandCond); the
+ *   reader holds it while it reads the descriptor (ReadLine) and while it
+ *   classifies a line and runs the line's handler (ProcessLine); the handler of an SMS header and its PDU
  *   runs without it (ProcSmsLine). At an SMS prompt the reader writes the
  *   PDU piece under it, waiting for the channel a second at most; a
  *   channel that does not take the piece ends its command as timed out. Closing a descriptor or marking a channel
@@ -147,6 +147,18 @@ public:
 private:
     AtContext *previous_;
 };
+
+/*
+ * Tells the channel's sender that what it waits for may have changed (its
+ * final line, the channel's end): commandCond is broadcast, and a sender
+ * that still spins before it sleeps sees senderWakes move. The command
+ * mutex is held, as for every change the sender waits for.
+ */
+inline void WakeSenderLocked(AtContext *ac)
+{
+    ac->senderWakes.fetch_add(1, std::memory_order_release);
+    pthread_cond_broadcast(&ac->commandCond);
+}
 
 // ---- the reader thread (at_reader.cpp) --------------------------------------
 

@@ -129,18 +129,33 @@ void CloseQueue(RadioInfo *info, int32_t modemId, int32_t channel)
     AnswerUnrunBatch(batch, modemId);
 }
 
-bool AppendItem(RadioInfo *info, AsyncRequest *item)
+void WakeQueue(RadioInfo *info)
 {
-    QueueLock lock(info);
-    if (info->accepting.load(std::memory_order_relaxed) == 0) {
-        return false;
-    }
-    AsyncRequest **tail = &info->head;
-    while (*tail != nullptr) {
-        tail = &(*tail)->next;
-    }
-    *tail = item;
     pthread_cond_broadcast(&info->queueCond);
+}
+
+// Appends the item; its command thread is woken once the queue mutex is
+// released, so that the thread does not wake only to wait for the mutex.
+// With wakeLater set, the caller wakes it (WakeQueue) once it has also
+// released the locks it holds itself.
+bool AppendItem(RadioInfo *info, AsyncRequest *item, RadioInfo **wakeLater = nullptr)
+{
+    {
+        QueueLock lock(info);
+        if (info->accepting.load(std::memory_order_relaxed) == 0) {
+            return false;
+        }
+        AsyncRequest **tail = &info->head;
+        while (*tail != nullptr) {
+            tail = &(*tail)->next;
+        }
+        *tail = item;
+    }
+    if (wakeLater != nullptr) {
+        *wakeLater = info;
+    } else {
+        WakeQueue(info);
+    }
     return true;
 }
 
@@ -149,13 +164,51 @@ void RefuseRequest(void *token, int32_t error, int32_t modemId)
     CompleteRequestWithModemId(token, error, nullptr, 0, modemId);
 }
 
-bool TtsRequestOnAtChan(int32_t requestId, const void *data, size_t dataLen, void *token, int32_t modemId)
+// Queues a request for a channel, answering it at once when the channel
+// cannot take it. wakeLater as for AppendItem.
+void PushRequest(int32_t channelKey, int32_t requestId, const void *data, size_t dataLen, void *token,
+    RadioInfo **wakeLater)
+{
+    int32_t modemId = (channelKey >> 4) & 0xF;
+    int32_t channel = channelKey & 0xF;
+    if (channel >= AT_CHAN_MAX) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_CHAN, "[%s] m_%d Invalid index: %d", __func__, modemId, channel);
+        ClearChannelOneBusyIfSearch(requestId, modemId);
+        RefuseRequest(token, VRIL_E_RADIO_NOT_AVAILABLE, modemId);
+        return;
+    }
+    if (modemId >= MODEM_MAX) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_CHAN, "[%s] index[%d] invalid modemId[%d]", __func__, channel, modemId);
+        RefuseRequest(token, VRIL_E_RADIO_NOT_AVAILABLE, modemId);
+        return;
+    }
+    AsyncRequest *item = static_cast<AsyncRequest *>(calloc(1, sizeof(AsyncRequest)));
+    if (item == nullptr) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_CHAN, "[%s] m_%d index_%d, Failed to alloc memory for request", __func__,
+            modemId, channel);
+        ClearChannelOneBusyIfSearch(requestId, modemId);
+        RefuseRequest(token, VRIL_E_GENERIC_FAILURE, modemId);
+        return;
+    }
+    item->requestId = requestId;
+    item->data = DupRequestData(requestId, data, dataLen);
+    item->dataLen = dataLen;
+    item->token = token;
+    if (!AppendItem(&g_radioInfo[modemId][channel], item, wakeLater)) {
+        ADP_LogPrint(ADP_LOG_WARN, TAG_CHAN, "[%s] m_%d index_%d, Async command has not been initilized", __func__,
+            modemId, channel);
+        AnswerUnrun(item, modemId, VRIL_E_RADIO_NOT_AVAILABLE);
+    }
+}
+
+bool TtsRequestOnAtChan(int32_t requestId, const void *data, size_t dataLen, void *token, int32_t modemId,
+    RadioInfo **wakeLater)
 {
     const RequestCmdEntry *table = GetTtsRequestCmdTbl();
     int32_t size = GetTtsRequestCmdTblSize();
     for (int32_t i = 0; table != nullptr && i < size; i++) {
         if (table[i].requestId == requestId) {
-            AsyncCmdPush((modemId << 4) | table[i].channel, requestId, data, dataLen, token);
+            PushRequest((modemId << 4) | table[i].channel, requestId, data, dataLen, token, wakeLater);
             return true;
         }
     }
@@ -184,14 +237,18 @@ bool IsScreenOffFilter(int32_t filter)
     return filter == 0 || filter == 6 || filter == 30 || filter == 32;
 }
 
-// Admission proper; the caller holds the modem's request mutex.
-void AdmitRequest(int32_t requestId, const void *data, size_t dataLen, void *token, int32_t modemId)
+// Admission proper; the caller holds the modem's request mutex. A queued
+// request's command thread is left in *wakeLater for the caller to wake
+// once that mutex is released: the other host threads of the modem need
+// not wait for the wake-up.
+void AdmitRequest(int32_t requestId, const void *data, size_t dataLen, void *token, int32_t modemId,
+    RadioInfo **wakeLater)
 {
     if (JudgeModemState(token, modemId) != 0) {
         return;
     }
     if (GetRadioWorkModeWithModemId(modemId) == RADIO_WORK_MODE_TTS) {
-        TtsRequestOnAtChan(requestId, data, dataLen, token, modemId);
+        TtsRequestOnAtChan(requestId, data, dataLen, token, modemId, wakeLater);
         return;
     }
     if (requestId == VRIL_REQUEST_EXT_RESTART_RILD || requestId == VRIL_REQUEST_IMS_RESTRAT_RILD) {
@@ -236,7 +293,7 @@ void AdmitRequest(int32_t requestId, const void *data, size_t dataLen, void *tok
         requestId == VRIL_REQUEST_SET_PREFERRED_NETWORK_TYPE_ALT)) {
         bool fast = PropertyIsTrue("ro.config.ril.fast_switch_simslot", "false") && GetSubState(modemId) == 0 &&
             IsFastSwitchingWithModemId(modemId);
-        AsyncCmdPush((modemId << 4) | (fast ? 1 : 0), requestId, data, dataLen, token);
+        PushRequest((modemId << 4) | (fast ? 1 : 0), requestId, data, dataLen, token, wakeLater);
         return;
     }
     if (requestId == VRIL_REQUEST_ALLOW_DATA) {
@@ -264,7 +321,7 @@ void AdmitRequest(int32_t requestId, const void *data, size_t dataLen, void *tok
             RefuseRequest(token, VRIL_E_RADIO_NOT_AVAILABLE, modemId);
             return;
         }
-        AsyncCmdPush((modemId << 4) | (six ? 1 : 0), requestId, data, dataLen, token);
+        PushRequest((modemId << 4) | (six ? 1 : 0), requestId, data, dataLen, token, wakeLater);
         return;
     }
     const RequestCmdEntry *row = FindRequestCmdEntry(requestId);
@@ -284,7 +341,7 @@ void AdmitRequest(int32_t requestId, const void *data, size_t dataLen, void *tok
             channel = 0;
         }
     }
-    AsyncCmdPush((modemId << 4) | channel, requestId, data, dataLen, token);
+    PushRequest((modemId << 4) | channel, requestId, data, dataLen, token, wakeLater);
 }
 
 } // namespace
@@ -420,42 +477,19 @@ void OnRequest(int32_t requestId, const void *data, size_t dataLen, void *token,
         RefuseRequest(token, VRIL_E_INVALID_ARGUMENTS, modemId);
         return;
     }
-    std::lock_guard<std::mutex> guard(g_requestMutex[modemId]);
-    AdmitRequest(requestId, data, dataLen, token, modemId);
+    RadioInfo *wake = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(g_requestMutex[modemId]);
+        AdmitRequest(requestId, data, dataLen, token, modemId, &wake);
+    }
+    if (wake != nullptr) {
+        WakeQueue(wake);
+    }
 }
 
 void AsyncCmdPush(int32_t channelKey, int32_t requestId, const void *data, size_t dataLen, void *token)
 {
-    int32_t modemId = (channelKey >> 4) & 0xF;
-    int32_t channel = channelKey & 0xF;
-    if (channel >= AT_CHAN_MAX) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_CHAN, "[%s] m_%d Invalid index: %d", __func__, modemId, channel);
-        ClearChannelOneBusyIfSearch(requestId, modemId);
-        RefuseRequest(token, VRIL_E_RADIO_NOT_AVAILABLE, modemId);
-        return;
-    }
-    if (modemId >= MODEM_MAX) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_CHAN, "[%s] index[%d] invalid modemId[%d]", __func__, channel, modemId);
-        RefuseRequest(token, VRIL_E_RADIO_NOT_AVAILABLE, modemId);
-        return;
-    }
-    AsyncRequest *item = static_cast<AsyncRequest *>(calloc(1, sizeof(AsyncRequest)));
-    if (item == nullptr) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_CHAN, "[%s] m_%d index_%d, Failed to alloc memory for request", __func__,
-            modemId, channel);
-        ClearChannelOneBusyIfSearch(requestId, modemId);
-        RefuseRequest(token, VRIL_E_GENERIC_FAILURE, modemId);
-        return;
-    }
-    item->requestId = requestId;
-    item->data = DupRequestData(requestId, data, dataLen);
-    item->dataLen = dataLen;
-    item->token = token;
-    if (!AppendItem(&g_radioInfo[modemId][channel], item)) {
-        ADP_LogPrint(ADP_LOG_WARN, TAG_CHAN, "[%s] m_%d index_%d, Async command has not been initilized", __func__,
-            modemId, channel);
-        AnswerUnrun(item, modemId, VRIL_E_RADIO_NOT_AVAILABLE);
-    }
+    PushRequest(channelKey, requestId, data, dataLen, token, nullptr);
 }
 
 void RequestAsyncTimedCallback(TimedCallback callback, void *param, const struct timeval *delay, int32_t channel)

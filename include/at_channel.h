@@ -99,6 +99,7 @@ typedef struct AtContext {
     uint8_t pduTimedOut; /* the channel did not take a PDU piece in time: the command ends as timed out */
     struct timespec commandDeadline; /* of the pending command, on the monotonic clock */
     AT_ATOMIC(int32_t) refCount; /* the command thread and the reader each hold one */
+    AT_ATOMIC(uint32_t) senderWakes; /* counts the broadcasts of commandCond: ends a sender's spin */
 } AtContext;
 
 #undef AT_ATOMIC
