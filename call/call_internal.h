@@ -21,6 +21,10 @@ bool TakeInts(const char *func, const void *data, size_t dataLen, size_t count, 
 // The same for the one word of the index and value requests.
 bool TakeIndex(const char *func, const void *data, size_t dataLen, int32_t &index);
 
+// ^SIMST: <state>,<second>: false when the line does not read; noCard tells
+// whether it says 255,0 (no card, or the card has just been removed).
+bool ReadSimstNoCard(const char *line, bool &noCard);
+
 // The error a modem refusal of a supplementary-service or USSD command
 // answers: VRIL_E_CME_303_305 for CME errors 303 to 305, else
 // VRIL_E_GENERIC_FAILURE.
