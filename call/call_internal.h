@@ -7,9 +7,14 @@
 #include <cstdint>
 
 #include "at_channel.h"
+#include "ril_core.h"
 
 // "[<func>] m<modem> <text>" at the given level, under the module tag.
 void LogText(int32_t level, const char *func, const char *text);
+
+// A copy of a modem line for the tokenizer; NULL when line is NULL or the
+// copy fails, "RIL_STRDUP(s) return NULL" logged under func.
+MallocPtr<char> CopyLine(const char *func, const char *line);
 
 // Word `index` of a host payload of int32 words; the caller has checked
 // that the payload holds it.

@@ -282,6 +282,15 @@ void LogText(int32_t level, const char *func, const char *text)
     ADP_LogPrint(level, TAG_RIL, "[%s] m%d %s", func, GetOstrelModemId(), text);
 }
 
+MallocPtr<char> CopyLine(const char *func, const char *line)
+{
+    MallocPtr<char> copy(line != nullptr ? strdup(line) : nullptr);
+    if (copy == nullptr) {
+        LogText(ADP_LOG_ERROR, func, "RIL_STRDUP(s) return NULL");
+    }
+    return copy;
+}
+
 int32_t ReadInt(const void *data, size_t index)
 {
     int32_t value = 0;
