@@ -7,9 +7,14 @@
 #include <cstdint>
 
 #include "at_channel.h"
+#include "ril_core.h"
 
 // "[<func>] m<modem> <text>" at the given level, under the module tag.
 void LogText(int32_t level, const char *func, const char *text);
+
+// A copy of a modem line for the tokenizer; NULL when line is NULL or the
+// copy fails, "RIL_STRDUP(s) return NULL" logged under func.
+MallocPtr<char> CopyLine(const char *func, const char *line);
 
 // Word `index` of a host payload of int32 words; the caller has checked
 // that the payload holds it.
@@ -20,6 +25,10 @@ int32_t ReadInt(const void *data, size_t index);
 bool TakeInts(const char *func, const void *data, size_t dataLen, size_t count, int32_t *out);
 // The same for the one word of the index and value requests.
 bool TakeIndex(const char *func, const void *data, size_t dataLen, int32_t &index);
+
+// ^SIMST: <state>,<second>: false when the line does not read; noCard tells
+// whether it says 255,0 (no card, or the card has just been removed).
+bool ReadSimstNoCard(const char *line, bool &noCard);
 
 // The error a modem refusal of a supplementary-service or USSD command
 // answers: VRIL_E_CME_303_305 for CME errors 303 to 305, else

@@ -9,12 +9,15 @@
 #include <iterator>
 #include <string_view>
 
+#include "at_tok.h"
 #include "call_internal.h"
 #include "call_services.h"
 #include "ril_core.h"
 #include "ril_platform.h"
 
 namespace {
+
+constexpr int32_t SIMST_NO_CARD = 255;
 
 struct OperatorNumMap {
     const char *const *prefixes;
@@ -279,6 +282,15 @@ void LogText(int32_t level, const char *func, const char *text)
     ADP_LogPrint(level, TAG_RIL, "[%s] m%d %s", func, GetOstrelModemId(), text);
 }
 
+MallocPtr<char> CopyLine(const char *func, const char *line)
+{
+    MallocPtr<char> copy(line != nullptr ? strdup(line) : nullptr);
+    if (copy == nullptr) {
+        LogText(ADP_LOG_ERROR, func, "RIL_STRDUP(s) return NULL");
+    }
+    return copy;
+}
+
 int32_t ReadInt(const void *data, size_t index)
 {
     int32_t value = 0;
@@ -308,4 +320,23 @@ int32_t SuppServiceCmeCode(const AtResponse *response)
 {
     int32_t cmeError = GetAtCmeError(response);
     return cmeError >= 303 && cmeError <= 305 ? VRIL_E_CME_303_305 : VRIL_E_GENERIC_FAILURE;
+}
+
+bool ReadSimstNoCard(const char *line, bool &noCard)
+{
+    if (line == nullptr) {
+        return false;
+    }
+    MallocPtr<char> copy(strdup(line));
+    if (copy == nullptr) {
+        return false;
+    }
+    char *cursor = copy.get();
+    int32_t state = 0;
+    int32_t second = 0;
+    if (AtTokStart(&cursor) != 0 || AtTokNextInt(&cursor, &state) != 0 || AtTokNextInt(&cursor, &second) != 0) {
+        return false;
+    }
+    noCard = state == SIMST_NO_CARD && second == 0;
+    return true;
 }

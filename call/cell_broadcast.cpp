@@ -27,8 +27,6 @@
 
 namespace {
 
-using CText = MallocPtr<char>;
-
 constexpr size_t MIDS_TEXT_MAX = 600;
 // "65535-65535," fits; a longer range is no message identifier range.
 constexpr size_t MIDS_PIECE_MAX = 12;
@@ -268,9 +266,8 @@ void UnsolicitedCbs(const char *line, const char *second)
 void UnsolicitedEtwsPn(const char *line, const char *second)
 {
     (void)second;
-    CText copy(line != nullptr ? strdup(line) : nullptr);
+    MallocPtr<char> copy = CopyLine(__func__, line);
     if (copy == nullptr) {
-        LogText(ADP_LOG_ERROR, __func__, "RIL_STRDUP(s) return NULL");
         return;
     }
     char *cursor = copy.get();

@@ -42,7 +42,6 @@ constexpr const char *PROP_ECC_NO_CARD = "ro.config.ril.zv_ecclist_nocard";
 constexpr const char *PROP_ECC_CDMA = "ro.odm.config.ril.cdma.ecclist";
 constexpr const char *PROP_FORCE_TO_SET_ECC = "ril.force_to_set_ecc";
 
-constexpr int32_t SIMST_NO_CARD_STATE = 255;
 // The configured lists hold at most this many items; the modem keeps numbers
 // of at most this many characters.
 constexpr size_t ECC_ITEMS_MAX = 20;
@@ -385,21 +384,12 @@ EccCardState GetCardState(void)
 // ^SIMST: <state>,<second>   255,0 is no card, anything else a card
 void CallSimStatusNotify(const char *line)
 {
-    if (line == nullptr) {
-        return;
-    }
-    MallocPtr<char> copy(strdup(line));
-    if (copy == nullptr) {
-        return;
-    }
-    char *cursor = copy.get();
-    int32_t state = 0;
-    int32_t second = 0;
-    if (AtTokStart(&cursor) != 0 || AtTokNextInt(&cursor, &state) != 0 || AtTokNextInt(&cursor, &second) != 0) {
+    bool noCard = false;
+    if (!ReadSimstNoCard(line, noCard)) {
         return;
     }
     int32_t modemId = GetOstrelModemId();
-    const int32_t cardState = state == SIMST_NO_CARD_STATE && second == 0 ? ECC_CARD_ABSENT : ECC_CARD_PRESENT;
+    const int32_t cardState = noCard ? ECC_CARD_ABSENT : ECC_CARD_PRESENT;
     if (g_simState[modemId].load(std::memory_order_relaxed) == cardState) {
         ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, cardState == ECC_CARD_ABSENT ?
             "[%s] No card emergency customization has done, needn't make again!" :

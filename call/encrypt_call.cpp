@@ -75,6 +75,16 @@ void SendAndAnswer(const char *func, const std::string &command, void *token)
     Succeed(func, token, nullptr, 0);
 }
 
+// The set requests that carry one byte: it ends the command line.
+void SendFirstByte(const char *func, const char *command, const uint8_t *data, uint8_t length, void *token)
+{
+    if (length == 0) {
+        FailWith(func, "data length is wrong", token);
+        return;
+    }
+    SendAndAnswer(func, FormatCallCommand("%s%d", command, data[0]), token);
+}
+
 void LogStart(const char *func)
 {
     ADP_LogPrint(ADP_LOG_DEBUG, TAG_RIL, "[%s] m%d start", func, GetOstrelModemId());
@@ -177,11 +187,7 @@ void RequestRemoteControl(const uint8_t *data, uint8_t length, void *token)
 
 void RequestSetTestMode(const uint8_t *data, uint8_t length, void *token)
 {
-    if (length == 0) {
-        FailWith(__func__, "data length is wrong", token);
-        return;
-    }
-    SendAndAnswer(__func__, FormatCallCommand("AT^ECCTEST=%d", data[0]), token);
+    SendFirstByte(__func__, "AT^ECCTEST=", data, length, token);
 }
 
 // ^ECCTEST: <mode>
@@ -299,11 +305,7 @@ void RequestGetEncryptFeatureStatus(const uint8_t *data, uint8_t length, void *t
 
 void RequestSetSoCap(const uint8_t *data, uint8_t length, void *token)
 {
-    if (length == 0) {
-        FailWith(__func__, "data length is wrong", token);
-        return;
-    }
-    SendAndAnswer(__func__, FormatCallCommand("AT^ECCAP=1,%d", data[0]), token);
+    SendFirstByte(__func__, "AT^ECCAP=1,", data, length, token);
 }
 
 void RequestGetSoSap(const uint8_t *data, uint8_t length, void *token)

@@ -40,7 +40,6 @@ constexpr int32_t OP_OPEN = 1;
 constexpr int32_t OP_CLOSE = 2;
 constexpr int32_t OPEN_REFUSED = 2;
 constexpr int32_t CLOSE_FAILED = 1;
-constexpr int32_t SIMST_NO_CARD = 255;
 
 std::atomic<uint8_t> &CcfcCached()
 {
@@ -294,20 +293,11 @@ void CheckSmsAntiAttackState(void)
 // ^SIMST: <state>,<second>   255,0: the card has been removed
 void ProcessSmsAntiAttackWhenSimHotPlug(const char *line)
 {
-    if (line == nullptr) {
+    bool noCard = false;
+    if (!ReadSimstNoCard(line, noCard)) {
         return;
     }
-    MallocPtr<char> copy(strdup(line));
-    if (copy == nullptr) {
-        return;
-    }
-    char *cursor = copy.get();
-    int32_t state = 0;
-    int32_t second = 0;
-    if (AtTokStart(&cursor) != 0 || AtTokNextInt(&cursor, &state) != 0 || AtTokNextInt(&cursor, &second) != 0) {
-        return;
-    }
-    if (state == SIMST_NO_CARD && second == 0) {
+    if (noCard) {
         RequestAsyncTimedCallback(CloseSmsAntiAttackWhenSimHotPlug, nullptr, nullptr, 0);
     }
 }

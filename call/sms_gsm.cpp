@@ -490,9 +490,8 @@ void UnsolicitedCds(const char *line, const char *second)
 // +CMTI: "<mem>",<index>   the modem counts from 0, the host from 1
 void OnNewSmsOnSim(const char *line, const char *second)
 {
-    CText copy(line != nullptr ? strdup(line) : nullptr);
+    MallocPtr<char> copy = CopyLine(__func__, line);
     if (copy == nullptr) {
-        LogText(ADP_LOG_ERROR, __func__, "RIL_STRDUP(s) return NULL");
         return;
     }
     char *cursor = copy.get();

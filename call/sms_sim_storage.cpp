@@ -29,8 +29,6 @@
 
 namespace {
 
-using CText = MallocPtr<char>;
-
 constexpr size_t COMMAND_LEN = 64;
 // "+" and the 20 digits an RP address holds at most.
 constexpr size_t SMSC_ADDRESS_MAX = 21;
@@ -271,9 +269,8 @@ void RequestSetSmscAddress(const void *data, size_t dataLen, void *token)
 void UnsolicitedSimMemFull(const char *line, const char *second)
 {
     (void)second;
-    CText copy(line != nullptr ? strdup(line) : nullptr);
+    MallocPtr<char> copy = CopyLine(__func__, line);
     if (copy == nullptr) {
-        LogText(ADP_LOG_ERROR, __func__, "RIL_STRDUP(s) return NULL");
         return;
     }
     char *cursor = copy.get();

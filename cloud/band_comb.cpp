@@ -42,18 +42,6 @@ bool IsHexDigit(char c)
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
 
-bool Exists(const char *path)
-{
-    return access(RilPath(path).c_str(), F_OK) == 0;
-}
-
-template <typename... Args>
-bool Format(char (&buf)[CA_PATH_MAX], const char *format, Args... args)
-{
-    int written = snprintf(buf, sizeof(buf), format, args...);
-    return written >= 0 && static_cast<size_t>(written) < sizeof(buf);
-}
-
 void ProductName(const char *param, char (&name)[PRODUCT_NAME_MAX + 1])
 {
     char value[PROPERTY_VALUE_MAX] = {0};
@@ -65,12 +53,12 @@ void ProductName(const char *param, char (&name)[PRODUCT_NAME_MAX + 1])
 // The product directory <base>/<product>/<card> when it holds nr, endc and fs.
 bool ProductDirWithFiles(const char *product, const char *card, char (&dir)[CA_PATH_MAX])
 {
-    if (product[0] == '\0' || !Format(dir, "%s/%s/%s", CA_PRODUCT_BASE, product, card)) {
+    if (product[0] == '\0' || !FormatCaPath(dir, "%s/%s/%s", CA_PRODUCT_BASE, product, card)) {
         return false;
     }
     for (const char *kind : g_productKinds) {
         char path[CA_PATH_MAX];
-        if (!Format(path, "%s/%s/%s/%s", CA_PRODUCT_BASE, product, card, kind) || !Exists(path)) {
+        if (!FormatCaPath(path, "%s/%s/%s/%s", CA_PRODUCT_BASE, product, card, kind) || !CaPathExists(path)) {
             return false;
         }
     }
@@ -258,7 +246,8 @@ bool FindPlmnProductFile(const char *product, const char *card, const char *kind
         return false;
     }
     for (int32_t n = 0; n < count; n++) {
-        if (Format(path, "%s/%s_%s/%s/%s", CA_PRODUCT_BASE, product, texts[n].data(), card, kind) && Exists(path)) {
+        if (FormatCaPath(path, "%s/%s_%s/%s/%s", CA_PRODUCT_BASE, product, texts[n].data(), card, kind) &&
+            CaPathExists(path)) {
             ADP_LogPrint(ADP_LOG_INFO, TAG_CLOUD, "[%s] found path '%s'", "GetPlmnProductFile", path);
             return true;
         }
@@ -603,7 +592,7 @@ int32_t GetProductConfig(uint8_t simStatus, ProductEndcConfig &productConfig)
     };
     for (const Step &step : steps) {
         char path[CA_PATH_MAX];
-        if (!Format(path, "%s/%s", dir, step.kind) || step.load(path, productConfig.*step.part) != 0) {
+        if (!FormatCaPath(path, "%s/%s", dir, step.kind) || step.load(path, productConfig.*step.part) != 0) {
             Log(ADP_LOG_ERROR, __func__, step.failure);
             return -1;
         }
@@ -654,9 +643,9 @@ int32_t GetValidPlmnPath(const char *root, const CloudPlmn *plmn, std::string &p
     for (int32_t n = 0; n < count; n++) {
         char candidate[CA_PATH_MAX];
         // The directory is the MCC alone, the last candidate.
-        if (Format(candidate, "%s/%s/%s/%s/%s%s", root, "ca_cloud", "ca_plmn", texts[count - 1].data(),
+        if (FormatCaPath(candidate, "%s/%s/%s/%s/%s%s", root, "ca_cloud", "ca_plmn", texts[count - 1].data(),
                 texts[n].data(), g_cloudPlmnCaConfigPrefixes[kind]) &&
-            Exists(candidate)) {
+            CaPathExists(candidate)) {
             ADP_LogPrint(ADP_LOG_INFO, TAG_CLOUD, "[%s] found path '%s'", func, candidate);
             path = candidate;
             return 0;
@@ -664,4 +653,9 @@ int32_t GetValidPlmnPath(const char *root, const CloudPlmn *plmn, std::string &p
     }
     ADP_LogPrint(ADP_LOG_ERROR, TAG_CLOUD, "[%s] m%d end error", func, ModemId());
     return -1;
+}
+
+bool CaPathExists(const char *path)
+{
+    return access(RilPath(path).c_str(), F_OK) == 0;
 }

@@ -10,6 +10,7 @@
 #include <stdint.h>
 
 #include <array>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,16 @@ struct CloudPlmn {
 constexpr uint32_t CA_HEX_TEXT_MAX = 10485760;
 constexpr size_t CA_PATH_MAX = 128;          // paths of at most 127 characters
 constexpr int32_t MAX_CANDIDATE_PLMNS = 5;
+
+// Whether a configuration path exists (under the test root in tests).
+bool CaPathExists(const char *path);
+// A path into buf; false when it would not fit whole.
+template <typename... Args>
+bool FormatCaPath(char (&buf)[CA_PATH_MAX], const char *format, Args... args)
+{
+    int written = snprintf(buf, sizeof(buf), format, args...);
+    return written >= 0 && static_cast<size_t>(written) < sizeof(buf);
+}
 constexpr size_t CANDIDATE_TEXT_LEN = 8;
 
 // Hex-ASCII text. Validates the characters and drops CR, LF and ',' in place;

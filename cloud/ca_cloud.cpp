@@ -74,18 +74,6 @@ void FeatureError(const char *func, const char *text)
     ADP_LogPrint(ADP_LOG_ERROR, TAG_CLOUD, "[%s] m%d, %s", func, ModemId(), text);
 }
 
-bool Exists(const char *path)
-{
-    return access(RilPath(path).c_str(), F_OK) == 0;
-}
-
-template <typename... Args>
-bool Format(char (&buf)[CA_PATH_MAX], const char *format, Args... args)
-{
-    int written = snprintf(buf, sizeof(buf), format, args...);
-    return written >= 0 && static_cast<size_t>(written) < sizeof(buf);
-}
-
 std::string Param(const char *key, const char *fallback = "")
 {
     char value[PROPERTY_VALUE_MAX] = {0};
@@ -171,37 +159,37 @@ std::string FindPlmnFile(const char *func, const char *root, const char *dir, co
         return "";
     }
     char path[CA_PATH_MAX];
-    if (!Format(path, "%s/%s/%s/%s/%s_%d", root, dir, sub, mcc, plmn, cardType)) {
+    if (!FormatCaPath(path, "%s/%s/%s/%s/%s_%d", root, dir, sub, mcc, plmn, cardType)) {
         Log(ADP_LOG_ERROR, func, "snprintf_s fail, part one.");
         return "";
     }
-    if (Exists(path)) {
+    if (CaPathExists(path)) {
         return path;
     }
-    if (!Format(path, "%s/%s/%s/%s/%s", root, dir, sub, mcc, plmn)) {
+    if (!FormatCaPath(path, "%s/%s/%s/%s/%s", root, dir, sub, mcc, plmn)) {
         Log(ADP_LOG_ERROR, func, "snprintf_s fail, part two.");
         return "";
     }
-    if (Exists(path)) {
+    if (CaPathExists(path)) {
         return path;
     }
     if (strlen(plmn) == 6) {
         char five[CA_PLMN_TEXT_LEN] = {0};
         memcpy(five, plmn, 5);
         ADP_LogPrint(ADP_LOG_INFO, TAG_CLOUD, "[%s] m%d adjust plmn to ***%s", func, ModemId(), five + 3);
-        if (!Format(path, "%s/%s/%s/%s/%s", root, dir, sub, mcc, five)) {
+        if (!FormatCaPath(path, "%s/%s/%s/%s/%s", root, dir, sub, mcc, five)) {
             Log(ADP_LOG_ERROR, func, "snprintf_s fail, part three.");
             return "";
         }
-        if (Exists(path)) {
+        if (CaPathExists(path)) {
             return path;
         }
     }
-    if (!Format(path, "%s/%s/%s/%s/%s", root, dir, sub, mcc, mcc)) {
+    if (!FormatCaPath(path, "%s/%s/%s/%s/%s", root, dir, sub, mcc, mcc)) {
         Log(ADP_LOG_ERROR, func, "snprintf_s fail, part four.");
         return "";
     }
-    return Exists(path) ? path : "";
+    return CaPathExists(path) ? path : "";
 }
 
 // A hexadecimal file: its cleaned text and its bytes.
@@ -272,7 +260,8 @@ bool GetPlmnFeaturesDefaultData(PlmnFeaDataInfo &info)
     info.root = root->path;
     uint8_t card = info.req->ucModemId;
     char path[CA_PATH_MAX];
-    if (!Format(path, "%s/%s/%s/%s/%s", info.root.c_str(), "capcfg_cloud", "capcfg_plmn", "default", g_caPaths[card])) {
+    if (!FormatCaPath(path, "%s/%s/%s/%s/%s", info.root.c_str(), "capcfg_cloud", "capcfg_plmn", "default",
+        g_caPaths[card])) {
         static const char *const failures[CA_CARD_TYPES] = { "snprintf_s fail, modem 0.", "snprintf_s fail, modem 1.",
             "snprintf_s fail, modem 2." };
         FeatureError(func, failures[card]);
@@ -303,7 +292,7 @@ bool GetProductFeaturesDir(std::string &dir, std::string &version)
     const char *func = "GetProductFeaturesData";
     char path[CA_PATH_MAX] = {0};
     version = Param("ro.odm.ril.cap_cfg_product_ver");
-    if (!version.empty() && Format(path, "%s/%s", CAPCFG_PRODUCT_BASE, version.c_str()) && Exists(path)) {
+    if (!version.empty() && FormatCaPath(path, "%s/%s", CAPCFG_PRODUCT_BASE, version.c_str()) && CaPathExists(path)) {
         dir = path;
         return true;
     }
@@ -311,14 +300,14 @@ bool GetProductFeaturesDir(std::string &dir, std::string &version)
         version.c_str(), path);
     version = Param("const.product.model");
     path[0] = '\0';
-    if (!version.empty() && Format(path, "%s/%s", CAPCFG_PRODUCT_BASE, version.c_str()) && Exists(path)) {
+    if (!version.empty() && FormatCaPath(path, "%s/%s", CAPCFG_PRODUCT_BASE, version.c_str()) && CaPathExists(path)) {
         dir = path;
         return true;
     }
     ADP_LogPrint(ADP_LOG_ERROR, TAG_CLOUD, "[%s] m%d: can not find config in product version = %s, path = %s", func,
         ModemId(), version.c_str(), path);
     version = "chip";
-    if (Format(path, "%s/chip", CAPCFG_PRODUCT_BASE) && Exists(path)) {
+    if (FormatCaPath(path, "%s/chip", CAPCFG_PRODUCT_BASE) && CaPathExists(path)) {
         dir = path;
         return true;
     }
@@ -338,7 +327,7 @@ bool ReadProductAbilityConfig(PlmnFeaDataInfo &info)
         return true;
     }
     char path[CA_PATH_MAX];
-    if (!Format(path, "%s/%s", dir.c_str(), g_caPaths[info.req->ucModemId])) {
+    if (!FormatCaPath(path, "%s/%s", dir.c_str(), g_caPaths[info.req->ucModemId])) {
         Log(ADP_LOG_ERROR, "CpyByModemId", "copy fail.");
         return true;
     }
@@ -473,10 +462,10 @@ bool GetProductCaComb(uint8_t cardType, HexFile &product)
     const char *func = "GetProductCaComb";
     std::string name = Param(g_productProps[0]);
     char path[CA_PATH_MAX];
-    if (name.empty() || !Format(path, "%s/%s", CA_PRODUCT_BASE, name.c_str()) || !Exists(path)) {
+    if (name.empty() || !FormatCaPath(path, "%s/%s", CA_PRODUCT_BASE, name.c_str()) || !CaPathExists(path)) {
         name = Param(g_productProps[1]);
     }
-    if (!Format(path, "%s/%s/%s", CA_PRODUCT_BASE, name.c_str(), g_caPaths[cardType])) {
+    if (!FormatCaPath(path, "%s/%s/%s", CA_PRODUCT_BASE, name.c_str(), g_caPaths[cardType])) {
         Log(ADP_LOG_ERROR, func, "snprintf_s fail.");
         return false;
     }
@@ -546,19 +535,19 @@ void GetProdCaCombWithPlmn(const char *plmnText, uint8_t cardType, HexFile &prod
             continue;
         }
         char base[CA_PATH_MAX];
-        if (!Format(base, "%s/%s", CA_PRODUCT_BASE, name.c_str())) {
+        if (!FormatCaPath(base, "%s/%s", CA_PRODUCT_BASE, name.c_str())) {
             Log(ADP_LOG_ERROR, "IsProdWithPlmnFileAccess", "snprintf_s basePath fail");
             continue;
         }
         for (const char *candidate : candidates) {
-            if (!Format(dir, "%s_%s", base, candidate)) {
+            if (!FormatCaPath(dir, "%s_%s", base, candidate)) {
                 Log(ADP_LOG_ERROR, "IsProdWithPlmnFileAccess", "snprintf_s prodFolder fail");
                 ADP_LogPrint(ADP_LOG_ERROR, TAG_CLOUD, "[%s] m%d end error", "IsProdWithPlmnFileAccess", ModemId());
                 break;
             }
             ADP_LogPrint(ADP_LOG_INFO, TAG_CLOUD, "[%s] m%d try path '%s'", "IsProdWithPlmnFileAccess", ModemId(),
                 dir);
-            if (Exists(dir)) {
+            if (CaPathExists(dir)) {
                 found = true;
                 break;
             }
@@ -571,11 +560,11 @@ void GetProdCaCombWithPlmn(const char *plmnText, uint8_t cardType, HexFile &prod
         return;
     }
     char path[CA_PATH_MAX];
-    if (!Format(path, "%s/%s", dir, g_caPaths[cardType])) {
+    if (!FormatCaPath(path, "%s/%s", dir, g_caPaths[cardType])) {
         Log(ADP_LOG_ERROR, func, "snprintf_s prodPath fail");
         return;
     }
-    if (!Exists(path)) {
+    if (!CaPathExists(path)) {
         return;
     }
     ADP_LogPrint(ADP_LOG_INFO, TAG_CLOUD, "[%s] m%d find path = %s", func, ModemId(), path);

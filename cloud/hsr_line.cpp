@@ -62,20 +62,6 @@ void Log(int32_t level, const char *func, const char *text)
     ADP_LogPrint(level, TAG_CLOUD, "[%s] m%d %s", func, GetOstrelModemId(), text);
 }
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
-}
-
 // value's low byteCount bytes, least significant first, as upper-case hex.
 std::string IntToString(uint32_t value, int byteCount)
 {
@@ -572,14 +558,13 @@ std::optional<uint32_t> ReadLeHex(std::string_view text, size_t off, size_t nbyt
     if (nbytes == 0 || nbytes > 4 || off > text.size() || text.size() - off < 2 * nbytes) {
         return std::nullopt;
     }
+    uint8_t bytes[4] = {0};
+    if (AsciiToHex(text.data() + off, static_cast<int32_t>(2 * nbytes), bytes) != 0) {
+        return std::nullopt;
+    }
     uint32_t value = 0;
     for (size_t n = 0; n < nbytes; n++) {
-        int high = HexValue(text[off + 2 * n]);
-        int low = HexValue(text[off + 2 * n + 1]);
-        if (high < 0 || low < 0) {
-            return std::nullopt;
-        }
-        value |= static_cast<uint32_t>(high * 16 + low) << (8 * n);
+        value |= static_cast<uint32_t>(bytes[n]) << (8 * n);
     }
     return value;
 }

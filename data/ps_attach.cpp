@@ -315,6 +315,20 @@ void RequestDetachPs(void *token)
     CompleteRequest(token, VRIL_E_SUCCESS, nullptr, 0);
 }
 
+// The attach and detach requests: one int, the domain selector, handed to
+// the action, which gives 1 on success.
+void AnswerDomainAction(const void *data, size_t dataLen, void *token, int32_t (*action)(int32_t selector))
+{
+    int32_t selector = 0;
+    if (data == nullptr || dataLen < sizeof(selector)) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "Input param data is NULL");
+        CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
+        return;
+    }
+    memcpy(&selector, data, sizeof(selector));
+    CompleteRequest(token, action(selector) == 1 ? VRIL_E_SUCCESS : VRIL_E_GENERIC_FAILURE, nullptr, 0);
+}
+
 } // namespace
 
 extern "C" {
@@ -358,26 +372,12 @@ void RequestSetDataAllowed(const void *data, size_t dataLen, void *token)
 // are not touched.
 void RequestDataConnectionDetach(const void *data, size_t dataLen, void *token)
 {
-    int32_t selector = 0;
-    if (data == nullptr || dataLen < sizeof(selector)) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "Input param data is NULL");
-        CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
-        return;
-    }
-    memcpy(&selector, data, sizeof(selector));
-    CompleteRequest(token, DataConnectionDetach(selector) == 1 ? VRIL_E_SUCCESS : VRIL_E_GENERIC_FAILURE, nullptr, 0);
+    AnswerDomainAction(data, dataLen, token, DataConnectionDetach);
 }
 
 void RequestDataConnectionAttach(const void *data, size_t dataLen, void *token)
 {
-    int32_t selector = 0;
-    if (data == nullptr || dataLen < sizeof(selector)) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "Input param data is NULL");
-        CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
-        return;
-    }
-    memcpy(&selector, data, sizeof(selector));
-    CompleteRequest(token, DataConnectionAttach(selector) == 1 ? VRIL_E_SUCCESS : VRIL_E_GENERIC_FAILURE, nullptr, 0);
+    AnswerDomainAction(data, dataLen, token, DataConnectionAttach);
 }
 
 void TriggerPsRegistrationUpdate4Cdma1x(const char *order)

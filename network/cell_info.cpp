@@ -267,6 +267,21 @@ void FillGsmBody(Fields &f, CellInfoRecord &rec)
     rec.u.gsm.bitErrorRate = BER_UNKNOWN;
 }
 
+// The frequency and scrambling code that open a WCDMA or TD-SCDMA body;
+// TD-SCDMA names no scrambling code, so it skips its sync id and sc fields.
+void FillWcdmaFrequency(Fields &f, Tech tech, CellInfoRecord &rec)
+{
+    if (tech == Tech::WCDMA) {
+        rec.u.wcdma.uarfcn = CellValueOf(CellValue::WCDMA_UARFCN, f.Int());
+        rec.u.wcdma.psc = CellValueOf(CellValue::WCDMA_PSC, f.Int());
+    } else {
+        rec.u.wcdma.uarfcn = CellValueOf(CellValue::PLAIN, f.Int());
+        f.Skip("syncId");
+        f.Skip("sc");
+        rec.u.wcdma.psc = INT_MAX;
+    }
+}
+
 void FillLteSignal(Fields &f, CellInfoRecord &rec)
 {
     std::optional<int32_t> rsrp = f.Int();
@@ -335,15 +350,7 @@ Serving ParseServingCell(char *line, CellInfoRecord &rec, Plmn &plmn)
             StartRecord(rec, CELL_INFO_TYPE_WCDMA, 1);
             rec.u.wcdma.mcc = plmn.mcc;
             rec.u.wcdma.mnc = plmn.mnc;
-            if (tech == Tech::WCDMA) {
-                rec.u.wcdma.uarfcn = CellValueOf(CellValue::WCDMA_UARFCN, f.Int());
-                rec.u.wcdma.psc = CellValueOf(CellValue::WCDMA_PSC, f.Int());
-            } else {
-                rec.u.wcdma.uarfcn = CellValueOf(CellValue::PLAIN, f.Int());
-                f.Skip("syncId");
-                f.Skip("sc");
-                rec.u.wcdma.psc = INT_MAX;
-            }
+            FillWcdmaFrequency(f, tech, rec);
             rec.u.wcdma.cid = CellValueOf(CellValue::WCDMA_CID, f.Hex());
             rec.u.wcdma.lac = CellValueOf(CellValue::WCDMA_LAC, f.Hex());
             if (tech == Tech::WCDMA) {
@@ -412,15 +419,7 @@ bool ParseNeighbourCell(char *line, const Plmn &plmn, CellInfoRecord &rec, bool 
             StartRecord(rec, CELL_INFO_TYPE_WCDMA, 0);
             rec.u.wcdma.mcc = plmn.mcc;
             rec.u.wcdma.mnc = plmn.mnc;
-            if (tech == Tech::WCDMA) {
-                rec.u.wcdma.uarfcn = CellValueOf(CellValue::WCDMA_UARFCN, f.Int());
-                rec.u.wcdma.psc = CellValueOf(CellValue::WCDMA_PSC, f.Int());
-            } else {
-                rec.u.wcdma.uarfcn = CellValueOf(CellValue::PLAIN, f.Int());
-                f.Skip("syncId");
-                f.Skip("sc");
-                rec.u.wcdma.psc = INT_MAX;
-            }
+            FillWcdmaFrequency(f, tech, rec);
             rec.u.wcdma.signalStrength = CellValueOf(CellValue::LEVEL, f.Int());
             rec.u.wcdma.bitErrorRate = BER_UNKNOWN;
             rec.u.wcdma.lac = INT_MAX;

@@ -65,6 +65,11 @@ bool IsCmccNumeric(const char *numeric);
 // with a value, 12 without (value NULL).
 std::vector<uint8_t> BuildNetworkReportMsg(uint16_t msgId, const uint16_t *value);
 
+// Sends command and reads the first `count` integers of its one answer
+// line (prefix); false when any is missing. logFailure logs a command that
+// brought no answer line.
+bool QueryInts(const char *command, const char *prefix, int32_t *values, size_t count, bool logFailure);
+
 // NSA facts the report and request code shares with the registration step.
 void ReportScgState(bool scgAdded);
 void SetNrOptionModeValue(int32_t mode);

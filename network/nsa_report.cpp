@@ -87,27 +87,6 @@ void ReportNrCaSwitchValueZqd(void *)
     RequestAsyncTimedCallback(ReportNrCaSwitchValueZqd, nullptr, &delay, NrCaReportChannel());
 }
 
-// Sends a command and reads the integers of its one answer line.
-bool QueryInts(const char *command, const char *prefix, int32_t *values, size_t count)
-{
-    AtResponse *resp = nullptr;
-    int32_t ret = SendSingleLineAtCommand(command, prefix, &resp);
-    AtResponsePtr guard(resp);
-    if (ret != 0 || resp == nullptr || resp->success == 0 || resp->intermediates == nullptr) {
-        return false;
-    }
-    char *cur = resp->intermediates->line;
-    if (AtTokStart(&cur) != 0) {
-        return false;
-    }
-    for (size_t i = 0; i < count; ++i) {
-        if (AtTokNextInt(&cur, &values[i]) != 0) {
-            return false;
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 extern "C" {
@@ -220,7 +199,7 @@ void RequestGetZvNrOptionMode(const void *data, size_t dataLen, void *token)
         CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
         return;
     }
-    if (!QueryInts("AT^C5GOPTION?", "^C5GOPTION:", values, 3)) {
+    if (!QueryInts("AT^C5GOPTION?", "^C5GOPTION:", values, 3, false)) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] parsing C5GOPTION error, parameters are invalid", __func__);
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] RequestGetZvNrOptionMode error", __func__);
         CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
@@ -246,7 +225,7 @@ int32_t GetNrCaSwitchValue(void)
     char command[32] = {0};
     (void)snprintf(command, sizeof(command), "AT^NRRCCAPQRY=%d", NR_CA_QUERY_TYPE);
     int32_t values[2] = {0};
-    if (!QueryInts(command, "^NRRCCAPQRY:", values, 2)) {
+    if (!QueryInts(command, "^NRRCCAPQRY:", values, 2, false)) {
         return NR_CA_SWITCH_UNKNOWN;
     }
     return values[1];

@@ -56,6 +56,31 @@ bool FormatCommand(char (&command)[PLMN_COMMAND_MAX + 1], const char *format, Ar
     return n >= 0 && static_cast<size_t>(n) <= PLMN_COMMAND_MAX;
 }
 
+// Sends a command that fits its line and answers the request: a refusal
+// answers the modem's own error number when modemError is set, else
+// VRIL_E_NETWORK_SELECTION_FAILED.
+void SendAndComplete(const char *func, int32_t modemId, bool formed, const char *command, void *token,
+    bool modemError)
+{
+    if (!formed) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d command too long", func, modemId);
+        CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
+        return;
+    }
+    AtResponse *resp = nullptr;
+    int32_t ret = SendAtCommand(command, &resp);
+    AtResponsePtr guard(resp);
+    if (ret != 0 || resp == nullptr) {
+        CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
+        return;
+    }
+    if (resp->success != 0) {
+        CompleteRequest(token, VRIL_E_SUCCESS, nullptr, 0);
+        return;
+    }
+    CompleteRequest(token, modemError ? GetAtCmeError(resp) : VRIL_E_NETWORK_SELECTION_FAILED, nullptr, 0);
+}
+
 } // namespace
 
 extern "C" {
@@ -80,20 +105,8 @@ void RequestSetNetworkSelectionSpecific(const void *data, size_t dataLen, void *
         FormatCommand(command, search.lte ? "AT^PLMNSRCH=0,%s,7,1,%s" : "AT^PLMNSRCH=0,%s,12,1,%s",
             search.plmn.c_str(), search.extra.c_str()) :
         FormatCommand(command, "AT^PLMNSRCH=0,%s,7,1", search.plmn.c_str());
-    if (!formed) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d command too long", __func__, modemId);
-        CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
-        return;
-    }
-    AtResponse *resp = nullptr;
-    int32_t ret = SendAtCommand(command, &resp);
-    AtResponsePtr guard(resp);
-    if (ret != 0 || resp == nullptr) {
-        CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
-        return;
-    }
     // A refusal answers the modem's own error number.
-    CompleteRequest(token, resp->success != 0 ? VRIL_E_SUCCESS : GetAtCmeError(resp), nullptr, 0);
+    SendAndComplete(__func__, modemId, formed, command, token, true);
 }
 
 void RequestDetectPlmn(const void *data, size_t dataLen, void *token)
@@ -111,19 +124,8 @@ void RequestDetectPlmn(const void *data, size_t dataLen, void *token)
         return;
     }
     char command[PLMN_COMMAND_MAX + 1] = {0};
-    if (!FormatCommand(command, "AT^DETECTPLMN=%s", text)) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d command too long", __func__, modemId);
-        CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
-        return;
-    }
-    AtResponse *resp = nullptr;
-    int32_t ret = SendAtCommand(command, &resp);
-    AtResponsePtr guard(resp);
-    if (ret != 0 || resp == nullptr) {
-        CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
-        return;
-    }
-    CompleteRequest(token, resp->success != 0 ? VRIL_E_SUCCESS : VRIL_E_NETWORK_SELECTION_FAILED, nullptr, 0);
+    bool formed = FormatCommand(command, "AT^DETECTPLMN=%s", text);
+    SendAndComplete(__func__, modemId, formed, command, token, false);
 }
 
 // ^DETECTPLMN: <plmn>,<rat>,<rsrp>

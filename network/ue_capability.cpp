@@ -50,30 +50,6 @@ int32_t SendRadVer(const char *release)
     return ret;
 }
 
-// A single line of integers: the first `count` of them.
-bool QueryInts(const char *command, const char *prefix, int32_t *values, size_t count)
-{
-    AtResponse *resp = nullptr;
-    int32_t ret = SendSingleLineAtCommand(command, prefix, &resp);
-    AtResponsePtr guard(resp);
-    if (ret != 0 || resp == nullptr || resp->success == 0 || resp->intermediates == nullptr) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL,
-            "[%s] %s return errno=%d, response is null:%d(success=%d, intermediates is null:%d)", __func__, command, ret, resp == nullptr ? 1 : 0, resp == nullptr ? 0 : resp->success,
-            (resp == nullptr || resp->intermediates == nullptr) ? 1 : 0);
-        return false;
-    }
-    char *cur = resp->intermediates->line;
-    if (AtTokStart(&cur) != 0) {
-        return false;
-    }
-    for (size_t i = 0; i < count; ++i) {
-        if (AtTokNextInt(&cur, &values[i]) != 0) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // The release that a CA release change needs, by the cat16 switch and the
 // modem's LTE release; NULL when nothing is to be sent.
 const char *RadVerFor(bool cat16On, int32_t rel, int32_t modemId)
@@ -103,7 +79,7 @@ int32_t SetNrCaPara(uint32_t value)
     char command[32] = {0};
     (void)snprintf(command, sizeof(command), "AT^NRRCCAPQRY=%d", NR_CA_QUERY_TYPE);
     int32_t values[2] = {0};
-    if (!QueryInts(command, "^NRRCCAPQRY:", values, 2)) {
+    if (!QueryInts(command, "^NRRCCAPQRY:", values, 2, true)) {
         return -1;
     }
     if (values[0] != NR_CA_QUERY_TYPE || values[1] == static_cast<int32_t>(value)) {
@@ -117,6 +93,34 @@ int32_t SetNrCaPara(uint32_t value)
 }
 
 } // namespace
+
+// Sends a command and reads the first `count` integers of its one answer
+// line; logFailure logs a command that brought no answer line.
+bool QueryInts(const char *command, const char *prefix, int32_t *values, size_t count, bool logFailure)
+{
+    AtResponse *resp = nullptr;
+    int32_t ret = SendSingleLineAtCommand(command, prefix, &resp);
+    AtResponsePtr guard(resp);
+    if (ret != 0 || resp == nullptr || resp->success == 0 || resp->intermediates == nullptr) {
+        if (logFailure) {
+            ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL,
+                "[%s] %s return errno=%d, response is null:%d(success=%d, intermediates is null:%d)", __func__,
+                command, ret, resp == nullptr ? 1 : 0, resp == nullptr ? 0 : resp->success,
+                (resp == nullptr || resp->intermediates == nullptr) ? 1 : 0);
+        }
+        return false;
+    }
+    char *cur = resp->intermediates->line;
+    if (AtTokStart(&cur) != 0) {
+        return false;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        if (AtTokNextInt(&cur, &values[i]) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
 
 int32_t RestartProtocolStack(const char *caller, bool setOnStates)
 {
@@ -253,7 +257,7 @@ void RequestGetLteReleaseVersion(const void *data, size_t dataLen, void *token)
         char command[32] = {0};
         (void)snprintf(command, sizeof(command), "AT^ERRCCAPQRY=%d", type);
         int32_t values[2] = {0};
-        if (!QueryInts(command, "^ERRCCAPQRY:", values, 2)) {
+        if (!QueryInts(command, "^ERRCCAPQRY:", values, 2, true)) {
             CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
             return;
         }
