@@ -279,7 +279,7 @@ char *GetPhoneLocalTagFromImpu(const char *impu, char *out)
 
 void LogText(int32_t level, const char *func, const char *text)
 {
-    ADP_LogPrint(level, TAG_RIL, "[%s] m%d %s", func, GetOstrelModemId(), text);
+    LogModemText(level, TAG_RIL, func, text);
 }
 
 MallocPtr<char> CopyLine(const char *func, const char *line)

@@ -65,7 +65,7 @@ int32_t ModemId() { return GetOstrelModemId(); }
 
 void Log(int32_t level, const char *func, const char *text)
 {
-    ADP_LogPrint(level, TAG_CLOUD, "[%s] m%d %s", func, ModemId(), text);
+    LogModemText(level, TAG_CLOUD, func, text);
 }
 
 // The end of a feature answer that failed.

@@ -23,7 +23,7 @@ int32_t ModemId() { return GetOstrelModemId(); }
 
 void Log(int32_t level, const char *func, const char *text)
 {
-    ADP_LogPrint(level, TAG_CLOUD, "[%s] m%d %s", func, ModemId(), text);
+    LogModemText(level, TAG_CLOUD, func, text);
 }
 
 uint16_t Le16(const uint8_t *p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }

@@ -43,7 +43,7 @@ const char *const g_hsrOperatorDirs[] = { "46000/", "46011/", "46001/", "46015/"
 
 void Log(int32_t level, const char *tag, const char *func, const char *text)
 {
-    ADP_LogPrint(level, tag, "[%s] m%d %s", func, GetOstrelModemId(), text);
+    LogModemText(level, tag, func, text);
 }
 
 bool Fits(int written, size_t size)

@@ -59,7 +59,7 @@ ModemQueue<std::string> &ReportQueue()
 
 void Log(int32_t level, const char *func, const char *text)
 {
-    ADP_LogPrint(level, TAG_CLOUD, "[%s] m%d %s", func, GetOstrelModemId(), text);
+    LogModemText(level, TAG_CLOUD, func, text);
 }
 
 // value's low byteCount bytes, least significant first, as upper-case hex.

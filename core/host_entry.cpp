@@ -265,6 +265,11 @@ void SetChannelId(int32_t channel)
     g_channelId = channel;
 }
 
+void LogModemText(int32_t level, const char *tag, const char *func, const char *text)
+{
+    ADP_LogPrint(level, tag, "[%s] m%d %s", func, GetOstrelModemId(), text);
+}
+
 int32_t GetSupportModemNumFromProp(void)
 {
     char value[PROPERTY_VALUE_MAX] = {0};

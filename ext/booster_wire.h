@@ -42,7 +42,7 @@ inline void WriteI32Le(uint8_t *p, int32_t value)
 // "[<func>] m<modem> <text>"
 inline void Log(int32_t level, const char *func, const char *text)
 {
-    ADP_LogPrint(level, TAG_RIL, "[%s] m%d %s", func, GetOstrelModemId(), text);
+    LogModemText(level, TAG_RIL, func, text);
 }
 
 } // namespace booster_wire

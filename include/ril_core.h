@@ -22,6 +22,8 @@ int32_t GetOstrelModemId(void); /* aborts on a thread without a valid modem */
 void SetOstrelModemId(int32_t modemId);
 int32_t GetChannelId(void);     /* 8 on a thread without a valid channel */
 void SetChannelId(int32_t channel);
+/* Logs "[<func>] m<modem> <text>" under `tag` for the calling thread's modem. */
+void LogModemText(int32_t level, const char *tag, const char *func, const char *text);
 
 int32_t GetSupportModemNumFromProp(void);
 
