@@ -2,9 +2,12 @@
 // its message, or a "^BOOSTERNTF:" line carrying a stream of any type (the
 // carrier-aggregation cloud request, type 2, included). Input: [mode] then
 // a row and its message bytes, a stream the line is built from, or a line
-// as it stands.
+// as it stands. The line-file events (45, 47) run with a home PLMN of one of
+// the operators whose written store they fill, and the store is emptied
+// after each input.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -12,6 +15,7 @@
 #include "ext_services.h"
 #include "harness.h"
 #include "modem_control.h"
+#include "sim_services.h"
 
 namespace {
 
@@ -26,6 +30,34 @@ std::string Hex(const std::string &bytes)
     return out;
 }
 
+constexpr const char *kWrittenStore = "data/vendor/cellular_cloud/highspeedrail5g";
+
+// The home PLMN of an operator (chosen by pick) and the directories of its
+// written store; the store goes again when the input ends.
+class LineFileStore {
+public:
+    explicit LineFileStore(uint32_t pick)
+    {
+        static const char *const kHomes[] = { "460001234567890", "460111234567890", "460011234567890",
+            "460151234567890" };
+        const char *imsi = kHomes[pick % 4];
+        UnsolicitedImsiHplmn((std::string("^HPLMN: ") + imsi + ",2,0").c_str(), nullptr);
+        fuzz::RunPosted();
+        std::error_code ignored;
+        for (const char *dir : { "lineindex", "linedetail" }) {
+            std::filesystem::create_directories(
+                std::filesystem::path(fuzz::Root()) / kWrittenStore / std::string(imsi, 5) / dir, ignored);
+        }
+    }
+    ~LineFileStore()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(std::filesystem::path(fuzz::Root()) / kWrittenStore, ignored);
+    }
+    LineFileStore(const LineFileStore &) = delete;
+    LineFileStore &operator=(const LineFileStore &) = delete;
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -39,12 +71,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const BoosterRilEventEntry *table = GetBoosterRilEventTable();
         const BoosterRilEventEntry &row = table[in.Pick(static_cast<uint32_t>(GetBoosterRilEventTableSize()))];
         std::string message = in.Sized(65535);
+        std::unique_ptr<LineFileStore> store;
+        if (row.eventId == BOOSTER_EVENT_HIGH_SPEED_LINE_TAC_STATUS ||
+            row.eventId == BOOSTER_EVENT_HIGH_SPEED_LINE_DETAIL_STATUS) {
+            store = std::make_unique<LineFileStore>(static_cast<uint32_t>(message.size()));
+        }
         // The message in a block of exactly its length.
         auto bytes = std::make_unique<uint8_t[]>(message.size() + 1);
         memcpy(bytes.get(), message.data(), message.size());
         if (row.handler != nullptr) {
             row.handler(message.empty() ? nullptr : bytes.get(), static_cast<uint16_t>(message.size()));
         }
+        fuzz::RunPosted();
+        return 0;
     } else {
         std::string line;
         if (mode % 3 == 1) {

@@ -1,12 +1,9 @@
 // Downloaded configuration files: a file kind and the file's bytes. The
 // hex-ASCII reader and its checks, the walks over product BC and FS parts
 // and over the items of converted bytes, the same-PLMN list, the package's
-// version.txt and the customisation policy text. Input: [kind][two walk
-// bytes] then the file.
-//
-// Kinds still to come join the switch below with their readers: the CA
-// combination files with their matching and framing, and the node-quality
-// file of the cloud strategies.
+// version.txt, the customisation policy text, the CA combination files with
+// their matching, framing and commands, and the node-quality file of the
+// high-speed-rail lines. Input: [kind][two walk bytes] then the file.
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -14,9 +11,11 @@
 #include <vector>
 
 #include "band_comb.h"
+#include "ca_comb.h"
 #include "cloud_services.h"
 #include "cust_cfg.h"
 #include "harness.h"
+#include "hsr_line.h"
 
 namespace {
 
@@ -108,6 +107,77 @@ void PolicyText(uint8_t type, const std::string &file)
     fuzz::RemoveFile(path);
 }
 
+// Two combination files, the PLMN's and the product's, one after the other:
+// [two bytes: the PLMN file's length] then both. Each lies in a block of
+// exactly its size; the PLMN's 20-byte head is the answer's head.
+void CaCombFiles(uint8_t walk, const std::string &file)
+{
+    fuzz::Input in(reinterpret_cast<const uint8_t *>(file.data()), file.size());
+    std::string plmnFile = in.Sized(file.size());
+    std::string productFile = in.Rest();
+    auto plmn = std::make_unique<uint8_t[]>(plmnFile.size() + 1);
+    memcpy(plmn.get(), plmnFile.data(), plmnFile.size());
+    auto product = std::make_unique<uint8_t[]>(productFile.size() + 1);
+    memcpy(product.get(), productFile.data(), productFile.size());
+
+    std::vector<CaRecordRef> plmnRecords = WalkCaRecords(plmn.get(), plmnFile.size(), UINT32_MAX);
+    std::vector<CaRecordRef> productRecords = WalkCaRecords(product.get(), productFile.size(), UINT32_MAX);
+    for (const auto *records : { &plmnRecords, &productRecords }) {
+        for (const CaRecordRef &record : *records) {
+            fuzz::Consume(record.rec, record.cfgLen);
+            (void)CheckCaCloudCombData(record);
+        }
+    }
+    // A few pairs, as the choice meets them.
+    for (size_t p = 0; p < productRecords.size() && p < 4; p++) {
+        for (size_t q = 0; q < plmnRecords.size() && q < 4; q++) {
+            CaComb out;
+            (void)CalcCaIntersection(productRecords[p], plmnRecords[q], out);
+            std::array<uint8_t, CA_BANDS> mimo {};
+            for (size_t k = 0; k < CA_BANDS; k++) {
+                mimo[k] = static_cast<uint8_t>(out.bytes[16 + k] & 0x0F);
+            }
+            (void)CalcMimoLevels(mimo);
+        }
+    }
+    if (plmnFile.size() < CA_FILE_HEAD) {
+        return;
+    }
+    CaPlmnPara para { plmn.get(), plmnFile.size(), plmn.get() };
+    std::vector<CaComb> kept;
+    if (ChooseCaCombs(para, product.get(), productFile.size(), (walk & 1) != 0, kept) != 0) {
+        return;
+    }
+    for (const CaComb &comb : kept) {
+        fuzz::Consume(comb.bytes.data(), comb.len);
+    }
+    for (const std::vector<uint8_t> &message : FrameCaCombs(kept, para.caPlmnHeader)) {
+        // The message in a block of exactly its size.
+        auto exact = std::make_unique<uint8_t[]>(message.size() + 1);
+        memcpy(exact.get(), message.data(), message.size());
+        std::string command;
+        if (BuildCaCloudCmd(exact.get(), message.size(), command) == 0) {
+            fuzz::ConsumeString(command.c_str());
+        }
+    }
+}
+
+void NodeQuality(uint8_t walk, const std::string &file)
+{
+    hsr::HsrNodes nodes;
+    if (hsr::ParseHsrNodeQuality(file, nodes)) {
+        fuzz::Consume(nodes.ids.data(), nodes.ids.size() * sizeof(int32_t));
+        fuzz::Consume(nodes.qualities.data(), nodes.qualities.size() * sizeof(int32_t));
+    }
+    // A field anywhere in the text, of 1 to 4 bytes.
+    (void)hsr::ReadLeHex(file, walk, static_cast<size_t>(walk % 4) + 1);
+    hsr::CloudDataReport report;
+    if (hsr::ParseCloudDataReport(file, report)) {
+        fuzz::ConsumeString(report.plmn.c_str());
+        fuzz::Consume(report.lineIds.data(), report.lineIds.size() * sizeof(uint16_t));
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -117,7 +187,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     uint8_t kind = in.U8();
     uint8_t walk = in.U8();
     std::string file = in.Rest();
-    switch (kind % 7) {
+    switch (kind % 9) {
         case 0: {
             auto text = Text(file);
             int32_t len = CheckCaCloudFileData(text.get());
@@ -137,8 +207,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         case 5:
             VersionFile(file);
             break;
-        default:
+        case 6:
             PolicyText(walk, file);
+            break;
+        case 7:
+            CaCombFiles(walk, file);
+            break;
+        default:
+            NodeQuality(walk, file);
             break;
     }
     return 0;
