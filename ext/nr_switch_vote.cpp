@@ -29,7 +29,6 @@ using booster_event::SendIgnoringAnswer;
 
 namespace {
 
-constexpr int32_t NR_VOTE_TEMPERATURE = 104;
 constexpr int32_t NR_VOTE_SA_WEAK_SIGNAL = 102;
 constexpr int32_t NR_VOTE_RECOVERY = 106;
 constexpr uint32_t SCG_QUICK_ADD_SEQUENCE = 301;
