@@ -69,24 +69,31 @@ bool QueryOneInt(const char *func, const char *cmd, const char *prefix, int32_t 
     return true;
 }
 
+// Sends `format` with the request's int and answers whether the modem took it.
+void SetOneInt(const char *func, const void *data, size_t dataLen, const char *format, const char *inputFail,
+    const char *sendFail, void *token)
+{
+    int32_t value = 0;
+    if (!TakeIndex(func, data, dataLen, value)) {
+        LogText(ADP_LOG_ERROR, func, inputFail);
+        CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
+        return;
+    }
+    if (SendAtCommand(FormatCallCommand(format, value).c_str(), nullptr) != 0) {
+        LogText(ADP_LOG_ERROR, func, sendFail);
+        CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
+        return;
+    }
+    CompleteRequest(token, VRIL_E_SUCCESS, nullptr, 0);
+}
+
 } // namespace
 
 extern "C" {
 
 void RequestSetMute(const void *data, size_t dataLen, void *token)
 {
-    int32_t mute = 0;
-    if (!TakeIndex(__func__, data, dataLen, mute)) {
-        LogText(ADP_LOG_ERROR, __func__, "invalid input");
-        CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
-        return;
-    }
-    if (SendAtCommand(FormatCallCommand("AT+CMUT=%d", mute).c_str(), nullptr) != 0) {
-        LogText(ADP_LOG_ERROR, __func__, "result != 0");
-        CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
-        return;
-    }
-    CompleteRequest(token, VRIL_E_SUCCESS, nullptr, 0);
+    SetOneInt(__func__, data, dataLen, "AT+CMUT=%d", "invalid input", "result != 0", token);
 }
 
 // +CMUT: <mute>
@@ -169,18 +176,7 @@ void RequestQueryTtyMode(const void *data, size_t dataLen, void *token)
 
 void RequestSetVoiceCallBackGroundState(const void *data, size_t dataLen, void *token)
 {
-    int32_t state = 0;
-    if (!TakeIndex(__func__, data, dataLen, state)) {
-        LogText(ADP_LOG_ERROR, __func__, "input invalid");
-        CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
-        return;
-    }
-    if (SendAtCommand(FormatCallCommand("AT^CBG=%d", state).c_str(), nullptr) != 0) {
-        LogText(ADP_LOG_ERROR, __func__, "SendAtCommand fail");
-        CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
-        return;
-    }
-    CompleteRequest(token, VRIL_E_SUCCESS, nullptr, 0);
+    SetOneInt(__func__, data, dataLen, "AT^CBG=%d", "input invalid", "SendAtCommand fail", token);
 }
 
 // ^CBG: <state>

@@ -175,14 +175,14 @@ int32_t GetPossiblePlmns(const CloudPlmn &plmn, std::array<std::array<char, CAND
 
 // The card folder of a SIM status, NULL for 2 or more.
 const char *CaCardFolder(uint8_t simStatus);
-// Loads and checks one product part: 0, or -1 with the part emptied.
+// Loads and checks one product section: 0, or -1 with the section emptied.
 int32_t GetAndCheckNrProductCa(const char *path, CloudBcConfigPart &part);
 int32_t GetAndCheckEndcProductBc(const char *path, CloudBcConfigPart &part);
 int32_t GetAndCheckProductFs(const char *path, CloudBcConfigPart &part);
-// The checked walk of a product FS part: every item of the four kinds in
-// order fsd, fsu, fsdpc, fsupc; false when the part is not valid.
+// The checked walk of a product FS section: every item of the four kinds in
+// order fsd, fsu, fsdpc, fsupc; false when the section is not valid.
 bool WalkFsItems(const CloudBcConfigPart &part, std::array<std::vector<FsItemRef>, FS_KINDS> &items);
-// The checked items of a product BC part (NR or ENDC), false when it is not valid.
+// The checked items of a product BC section (NR or ENDC), false when it is not valid.
 bool WalkProductBcItems(const CloudBcConfigPart &part, std::vector<BcItemRef> &items);
 int32_t GetProductConfig(uint8_t simStatus, ProductEndcConfig &productConfig);
 int32_t GetPlmnProdConfig(const UeCapLookup &request, ProductEndcConfig &productConfig,

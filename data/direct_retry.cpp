@@ -32,8 +32,8 @@ char g_rilDirectRetryBackupCmd2[MODEM_MAX][DIRECT_RETRY_CMD_LEN];
 constexpr int32_t SPARE_CID_FIRST = 7;
 constexpr int32_t SPARE_CID_SECOND = 8;
 constexpr uint16_t RETRY_TIMEOUT_FALLBACK = 2;
-// "AT+CGDCONT=<d>" and "AT^NDISDUP=<d>": the part of a saved command that
-// names its cid.
+// "AT+CGDCONT=<d>" and "AT^NDISDUP=<d>": the head of a saved command, up to
+// and including its cid.
 constexpr size_t CMD_PREFIX_LEN = 12;
 constexpr int32_t APN_TYPE_DEFAULT_BIT = 1;
 constexpr int32_t APN_TYPE_SKIP_ROLLBACK_BIT = 2;
