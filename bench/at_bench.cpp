@@ -366,14 +366,17 @@ bool EngineRoundTrip()
 // and neither do the timed requests here. Each carries a token of the
 // bench's own, a Waiter (whose first word the library may read as the
 // request's serial), and its completion goes straight to the thread that
-// waits for it. Every other completion (those of the bring-up) goes on to
-// the test host, whose table the library is otherwise started with.
+// waits for it, with the time CompleteRequest was called (on the library's
+// thread, before the waiting thread is woken). Every other completion
+// (those of the bring-up) goes on to the test host, whose table the
+// library is otherwise started with.
 struct Waiter {
     int32_t serial = 0;
     std::mutex mutex;
     std::condition_variable cond;
     uint64_t done = 0;
     int32_t error = 0;
+    Clock::time_point completedAt;
 };
 
 constexpr size_t kWaiters = 32;
@@ -412,6 +415,7 @@ void LeanCompleteRequest(void *token, int32_t error, const void *response, size_
         std::lock_guard<std::mutex> guard(waiter->mutex);
         waiter->done++;
         waiter->error = error;
+        waiter->completedAt = Clock::now();
     }
     waiter->cond.notify_one();
 }
@@ -425,9 +429,10 @@ const VrilCallbacks *StartLean(testkit::FakeHost &host)
     return RilInitVed(&g_leanEnv);
 }
 
-// Sends the request and waits for its completion; false when none came in time.
+// Sends the request and waits for its completion; false when none came in
+// time. completedAt: when CompleteRequest was called, when asked for.
 bool Exchange(const VrilCallbacks *callbacks, Waiter &waiter, int32_t modem, int32_t requestId, const void *data,
-    size_t dataLen, int32_t &error)
+    size_t dataLen, int32_t &error, Clock::time_point *completedAt = nullptr)
 {
     uint64_t before;
     {
@@ -440,6 +445,9 @@ bool Exchange(const VrilCallbacks *callbacks, Waiter &waiter, int32_t modem, int
         return false;
     }
     error = waiter.error;
+    if (completedAt != nullptr) {
+        *completedAt = waiter.completedAt;
+    }
     return true;
 }
 
@@ -610,12 +618,15 @@ bool RequestRoundTrip()
     const std::string line = command + "\r";
     std::vector<double> raw;
     std::vector<double> whole;
+    std::vector<double> woken;
     std::vector<double> screenOnly;
     for (int i = 0; i < g_sizes.warmUp + g_sizes.roundTrips; i++) {
         int32_t error = -1;
+        Clock::time_point completed;
         auto start = Clock::now();
-        bool answered = Exchange(callbacks, request, 0, requestId, nullptr, 0, error);
-        double took = MicrosSince(start);
+        bool answered = Exchange(callbacks, request, 0, requestId, nullptr, 0, error, &completed);
+        double wokenTook = MicrosSince(start);
+        double took = std::chrono::duration<double, std::micro>(completed - start).count();
         if (!answered || error != VRIL_E_SUCCESS) {
             Fail(part, "request %d was %s", requestId, answered ? "not answered with success" : "not answered");
             return false;
@@ -630,9 +641,9 @@ bool RequestRoundTrip()
         // modem exchange: the cost of the hand-offs alone.
         int32_t screenOn = 1;
         start = Clock::now();
-        answered = Exchange(callbacks, screen, 0, VRIL_REQUEST_SCREEN_STATE, &screenOn,
-            sizeof(screenOn), error);
-        double screenTook = MicrosSince(start);
+        answered = Exchange(callbacks, screen, 0, VRIL_REQUEST_SCREEN_STATE, &screenOn, sizeof(screenOn), error,
+            &completed);
+        double screenTook = std::chrono::duration<double, std::micro>(completed - start).count();
         if (!answered || error != VRIL_E_SUCCESS) {
             Fail(part, "request %d was %s", VRIL_REQUEST_SCREEN_STATE,
                 answered ? "not answered with success" : "not answered");
@@ -640,6 +651,7 @@ bool RequestRoundTrip()
         }
         if (i >= g_sizes.warmUp) {
             whole.push_back(took);
+            woken.push_back(wokenTook);
             raw.push_back(rawTook);
             screenOnly.push_back(screenTook);
         }
@@ -649,6 +661,10 @@ bool RequestRoundTrip()
         requestId, command.c_str(), g_sizes.roundTrips);
     PrintPair("raw terminal pair, same modem thread", raw, "request through the library", whole,
         "request / raw");
+    Figures w = Summarise(woken);
+    Figures r = Summarise(raw);
+    std::printf("     %-38s median %7.1f  p90 %7.1f\n", "to the host thread woken by it", w.median, w.p90);
+    std::printf("     %-38s median %7.2f  p90 %7.2f\n", "woken / raw", w.median / r.median, w.p90 / r.p90);
     Figures s = Summarise(screenOnly);
     std::printf("     %-38s median %7.1f  p90 %7.1f\n", "SCREEN_STATE(61) [1], no AT", s.median, s.p90);
     return true;

@@ -1,9 +1,10 @@
-// The single reader thread of every channel: its start, the poll loop over
+// The single reader thread of every channel: its start, the epoll loop over
 // the channels registered when it began, the wake-up descriptor that makes
 // it drop a closed channel, the end of one channel (end of file, read
 // error, invalid descriptor) while the others go on, and the end of the
 // reader itself, which closes every channel.
-#include <poll.h>
+#include <fcntl.h>
+#include <sys/epoll.h>
 #include <pthread.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -31,7 +32,7 @@ std::atomic<bool> g_readerStop { false };
 namespace {
 
 std::atomic<pthread_t> g_tidReader { 0 };
-// Written to when a channel closes; the reader polls it beside the channels.
+// Written to when a channel closes; the reader waits on it beside the channels.
 std::once_flag g_readerWakeOnce;
 std::atomic<int32_t> g_readerWakeFd { -1 };
 
@@ -46,17 +47,39 @@ void EnsureReaderWakeFd()
     });
 }
 
-// A channel the reader polls, with the reference it holds on its context.
+// A channel the reader watches, with the reference it holds on its context
+// and its own copy of the channel's descriptor, registered with the
+// reader's epoll set. The copy keeps the registration the reader's own: a
+// channel closed elsewhere (its number perhaps handed to another file)
+// cannot turn the set into one that never stops reporting, and the copy is
+// only waited on; lines are read from the context's own descriptor under
+// its command mutex.
 struct WatchedChannel {
     AtContext *ac;
-    int32_t fd;
+    int32_t waitFd;
     bool active;
 };
 
-void DropChannel(WatchedChannel &watched)
+// The reader's set: epoll over the wake-up descriptor and every channel.
+struct ReaderSet {
+    int32_t epollFd = -1;
+    int32_t wakeFd = -1;
+    size_t active = 0;
+    std::vector<WatchedChannel> watched;
+};
+
+// The wake-up descriptor's mark in the set; channels carry their index.
+constexpr uint64_t WAKE_MARK = UINT64_MAX;
+constexpr int32_t EVENTS_PER_WAIT = 32;
+
+void DropChannel(ReaderSet &set, WatchedChannel &watched)
 {
     if (watched.active) {
         watched.active = false;
+        set.active--;
+        epoll_ctl(set.epollFd, EPOLL_CTL_DEL, watched.waitFd, nullptr);
+        close(watched.waitFd);
+        watched.waitFd = -1;
         int32_t modemId = watched.ac->modemId;
         int32_t channel = watched.ac->channel;
         at_engine::ReleaseAtContext(watched.ac);
@@ -65,38 +88,73 @@ void DropChannel(WatchedChannel &watched)
 }
 
 // Line input of one channel ends; the other channels go on.
-void EndChannel(WatchedChannel &watched, const char *why)
+void EndChannel(ReaderSet &set, WatchedChannel &watched, const char *why)
 {
     ADP_LogPrint(ADP_LOG_WARN, TAG_CHAN, "[%s] m%d c%d %s, channel ends", __func__, watched.ac->modemId,
         watched.ac->channel, why);
     at_engine::MarkChannelClosed(watched.ac);
-    DropChannel(watched);
+    DropChannel(set, watched);
 }
 
-std::vector<WatchedChannel> CollectWatchedChannels()
+// A copy of the channel's descriptor, taken under its command mutex so
+// that the number cannot be closed and reused in between; -1 for none.
+int32_t CopyChannelFd(AtContext *ac)
 {
-    std::vector<WatchedChannel> watched;
+    at_engine::ContextLock lock(ac);
+    int32_t fd = ac->fd.load(std::memory_order_relaxed);
+    if (fd < 0 || ac->readerClosed.load(std::memory_order_relaxed) != 0) {
+        return -1;
+    }
+    return fcntl(fd, F_DUPFD_CLOEXEC, 0);
+}
+
+bool AddToSet(int32_t epollFd, int32_t fd, uint64_t mark)
+{
+    struct epoll_event event {};
+    event.events = EPOLLIN;
+    event.data.u64 = mark;
+    return epoll_ctl(epollFd, EPOLL_CTL_ADD, fd, &event) == 0;
+}
+
+// Every registered channel with a descriptor joins the set; false when
+// the set itself cannot be made.
+bool CollectWatchedChannels(ReaderSet &set)
+{
+    set.wakeFd = g_readerWakeFd.load(std::memory_order_acquire);
+    set.epollFd = epoll_create1(EPOLL_CLOEXEC);
+    if (set.epollFd < 0 || set.wakeFd < 0 || !AddToSet(set.epollFd, set.wakeFd, WAKE_MARK)) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_CHAN, "[%s] epoll set up failed %d %s", __func__, errno, strerror(errno));
+        return false;
+    }
     std::vector<AtContext *> contexts = at_engine::TakeRegisteredContexts(-1);
     for (AtContext *ac : contexts) {
-        int32_t fd = ac->fd.load(std::memory_order_relaxed);
-        if (fd < 0) {
+        int32_t waitFd = ac->fd.load(std::memory_order_relaxed) < 0 ? -1 : CopyChannelFd(ac);
+        if (waitFd < 0) {
             ADP_LogPrint(ADP_LOG_ERROR, TAG_CHAN, "[%s] ac[%d][%d] read fd is invalid", __func__, ac->modemId,
                 ac->channel);
             at_engine::ReleaseAtContext(ac);
             continue;
         }
-        watched.push_back({ ac, fd, true });
+        if (!AddToSet(set.epollFd, waitFd, set.watched.size())) {
+            ADP_LogPrint(ADP_LOG_ERROR, TAG_CHAN, "[%s] ac[%d][%d] cannot be watched: %s", __func__, ac->modemId,
+                ac->channel, strerror(errno));
+            close(waitFd);
+            at_engine::ReleaseAtContext(ac);
+            continue;
+        }
+        set.watched.push_back({ ac, waitFd, true });
+        set.active++;
     }
-    return watched;
+    return true;
 }
 
 // Reads what a readable channel has and hands each complete line on, as
 // the channel's modem and channel for the time being.
-void ServeChannel(WatchedChannel &watched)
+void ServeChannel(ReaderSet &set, WatchedChannel &watched)
 {
     AtContext *ac = watched.ac;
     if (ac->readerClosed.load(std::memory_order_relaxed) != 0) {
-        DropChannel(watched);
+        DropChannel(set, watched);
         return;
     }
     SetOstrelModemId(ac->modemId);
@@ -105,16 +163,16 @@ void ServeChannel(WatchedChannel &watched)
     int32_t ret = ReadLine(ac, &line);
     if (ret < 0) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_CHAN, "[%s] ProcChangedFile error", __func__);
-        EndChannel(watched, "read failed");
+        EndChannel(set, watched, "read failed");
     } else if (ret > 0) {
-        EndChannel(watched, "end of file");
+        EndChannel(set, watched, "end of file");
     } else {
         while (line != nullptr && ac->readerClosed.load(std::memory_order_relaxed) == 0) {
             ProcessLine(ac, line);
             ReadLineInner(ac, &line);
         }
         if (ac->readerClosed.load(std::memory_order_relaxed) != 0) {
-            DropChannel(watched);
+            DropChannel(set, watched);
         }
     }
     SetOstrelModemId(-1);
@@ -136,39 +194,16 @@ void AnnounceWatching()
     pthread_mutex_unlock(&at_engine::g_readerMutex);
 }
 
-// The descriptors to poll: the wake-up descriptor, then every active channel.
-void BuildPollSet(const std::vector<WatchedChannel> &watched, int32_t wakeFd, std::vector<struct pollfd> &fds,
-    std::vector<size_t> &owner)
+// Returns when no channel is left, on a wait failure, or when asked to stop.
+void RunReader(ReaderSet &set)
 {
-    fds.clear();
-    owner.clear();
-    fds.push_back({ wakeFd, POLLIN, 0 });
-    for (size_t i = 0; i < watched.size(); i++) {
-        if (watched[i].active) {
-            fds.push_back({ watched[i].fd, POLLIN, 0 });
-            owner.push_back(i);
-        }
-    }
-}
-
-// Returns when no channel is left, on a poll failure, or when asked to stop.
-void RunReader(std::vector<WatchedChannel> &watched)
-{
-    int32_t wakeFd = g_readerWakeFd.load(std::memory_order_acquire);
-    std::vector<struct pollfd> fds;
-    std::vector<size_t> owner;
-    // The set is built again only when a channel was dropped.
-    bool rebuild = true;
+    struct epoll_event events[EVENTS_PER_WAIT];
     while (!at_engine::g_readerStop.load(std::memory_order_acquire)) {
-        if (rebuild) {
-            BuildPollSet(watched, wakeFd, fds, owner);
-            rebuild = false;
-        }
-        if (owner.empty()) {
+        if (set.active == 0) {
             ADP_LogPrint(ADP_LOG_WARN, TAG_CHAN, "[%s] no channel left to read", __func__);
             return;
         }
-        int32_t ready = poll(fds.data(), fds.size(), -1);
+        int32_t ready = epoll_wait(set.epollFd, events, EVENTS_PER_WAIT, -1);
         if (ready < 0) {
             ADP_LogPrint(ADP_LOG_ERROR, TAG_CHAN, "[%s] error %s", __func__, strerror(errno));
             if (errno == EINTR) {
@@ -176,26 +211,18 @@ void RunReader(std::vector<WatchedChannel> &watched)
             }
             return;
         }
-        if (fds[0].revents != 0) {
-            DrainWake(wakeFd);
-            for (WatchedChannel &channel : watched) {
-                if (channel.active && channel.ac->readerClosed.load(std::memory_order_relaxed) != 0) {
-                    DropChannel(channel);
+        for (int32_t k = 0; k < ready; k++) {
+            uint64_t mark = events[k].data.u64;
+            if (mark == WAKE_MARK) {
+                DrainWake(set.wakeFd);
+                for (WatchedChannel &channel : set.watched) {
+                    if (channel.active && channel.ac->readerClosed.load(std::memory_order_relaxed) != 0) {
+                        DropChannel(set, channel);
+                    }
                 }
+            } else if (mark < set.watched.size() && set.watched[mark].active) {
+                ServeChannel(set, set.watched[mark]);
             }
-            rebuild = true;
-        }
-        for (size_t k = 1; k < fds.size(); k++) {
-            WatchedChannel &channel = watched[owner[k - 1]];
-            if (fds[k].revents == 0 || !channel.active) {
-                continue;
-            }
-            if ((fds[k].revents & POLLNVAL) != 0) {
-                EndChannel(channel, "descriptor invalid");
-            } else {
-                ServeChannel(channel);
-            }
-            rebuild = rebuild || !channel.active;
         }
     }
 }
@@ -211,15 +238,19 @@ void *ReaderLoop(void *param)
         ADP_LogPrint(ADP_LOG_ERROR, TAG_CHAN, "[%s] ReaderLoop pthread_barrier_wait %s", __func__,
             "barrier not set up");
     }
-    std::vector<WatchedChannel> watched = CollectWatchedChannels();
+    ReaderSet set;
+    bool ready = CollectWatchedChannels(set);
     AnnounceWatching();
-    if (watched.empty()) {
+    if (set.active == 0) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_CHAN, "[%s] InitAcRfds error, maxFd is %d", __func__, 0);
-    } else {
-        RunReader(watched);
+    } else if (ready) {
+        RunReader(set);
     }
-    for (WatchedChannel &channel : watched) {
-        DropChannel(channel);
+    for (WatchedChannel &channel : set.watched) {
+        DropChannel(set, channel);
+    }
+    if (set.epollFd >= 0) {
+        close(set.epollFd);
     }
     ReaderClosed();
     ADP_LogPrint(ADP_LOG_WARN, TAG_CHAN, "[%s] < reader close", __func__);

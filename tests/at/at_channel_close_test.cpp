@@ -3,6 +3,7 @@
 // a reset, the reader's own end. Each ends what it must and nothing more.
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <string>
@@ -95,6 +96,26 @@ TEST_F(AtChannelCloseTest, CloseAtPortReleasesTheContextOnceTheReaderLetsGo)
     EXPECT_EQ(GetAtContextWithIndex(0, 1), nullptr);
     ExpectOthersServe({ { 0, 0 }, { 0, 2 } });
     EXPECT_EQ(at_test::Get(SendPlain("AT", 0, 1)).ret, AT_ERROR_GENERIC); // the thread has no context any more
+}
+
+// The reader waits on a copy of each descriptor of its own; a port closed
+// by its command thread must still end at the device, or the modem would
+// never see it closed and a reopened port would share it with the old one.
+TEST_F(AtChannelCloseTest, AClosedPortIsClosedAtTheDeviceOnceTheReaderLetsGo)
+{
+    int sockets[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets), 0);
+    AddDevice(0, 2, sockets[0]);
+    Open({ { 0, 0 } });
+    size_t mark = host_.Log().Size();
+    Thread(0, 2).ClosePort();
+    ASSERT_TRUE(host_.Log().WaitLog("m0 c2 no longer read", mark).has_value());
+    struct pollfd peer = { sockets[1], POLLIN, 0 };
+    ASSERT_EQ(poll(&peer, 1, static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(at_test::kSafetyDeadline).count())), 1);
+    char byte;
+    EXPECT_EQ(read(sockets[1], &byte, 1), 0); // the end of file: no descriptor of the device is left open
+    ExpectOthersServe({ { 0, 0 } });
+    close(sockets[1]);
 }
 
 TEST_F(AtChannelCloseTest, ClosingTheSenderPortsOfAModemWakesItsSendersOnly)
