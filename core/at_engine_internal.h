@@ -177,7 +177,7 @@ bool IsReaderThread();
 extern pthread_mutex_t g_readerMutex;
 extern pthread_cond_t g_readerCond;
 extern uint64_t g_readerSnapshots; // under g_readerMutex
-/* While set, a reader that wakes up ends as if its poll had failed. */
+/* While set, a reader that wakes up ends as if its wait had failed. */
 extern std::atomic<bool> g_readerStop;
 
 // ---- the command threads (at_command_thread.cpp) ----------------------------
