@@ -277,9 +277,14 @@ private:
     std::thread thread_;
 };
 
+double MicrosBetween(Clock::time_point start, Clock::time_point end)
+{
+    return std::chrono::duration<double, std::micro>(end - start).count();
+}
+
 double MicrosSince(Clock::time_point start)
 {
-    return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+    return MicrosBetween(start, Clock::now());
 }
 
 struct Figures {
@@ -626,7 +631,7 @@ bool RequestRoundTrip()
         auto start = Clock::now();
         bool answered = Exchange(callbacks, request, 0, requestId, nullptr, 0, error, &completed);
         double wokenTook = MicrosSince(start);
-        double took = std::chrono::duration<double, std::micro>(completed - start).count();
+        double took = MicrosBetween(start, completed);
         if (!answered || error != VRIL_E_SUCCESS) {
             Fail(part, "request %d was %s", requestId, answered ? "not answered with success" : "not answered");
             return false;
@@ -643,7 +648,7 @@ bool RequestRoundTrip()
         start = Clock::now();
         answered = Exchange(callbacks, screen, 0, VRIL_REQUEST_SCREEN_STATE, &screenOn, sizeof(screenOn), error,
             &completed);
-        double screenTook = std::chrono::duration<double, std::micro>(completed - start).count();
+        double screenTook = MicrosBetween(start, completed);
         if (!answered || error != VRIL_E_SUCCESS) {
             Fail(part, "request %d was %s", VRIL_REQUEST_SCREEN_STATE,
                 answered ? "not answered with success" : "not answered");

@@ -1,7 +1,7 @@
 // The single reader thread of every channel: its start, the epoll loop over
 // the channels registered when it began, the wake-up descriptor that makes
 // it drop a closed channel, the end of one channel (end of file, read
-// error, invalid descriptor) while the others go on, and the end of the
+// error) while the others go on, and the end of the
 // reader itself, which closes every channel.
 #include <fcntl.h>
 #include <sys/epoll.h>
@@ -116,19 +116,19 @@ bool AddToSet(int32_t epollFd, int32_t fd, uint64_t mark)
     return epoll_ctl(epollFd, EPOLL_CTL_ADD, fd, &event) == 0;
 }
 
-// Every registered channel with a descriptor joins the set; false when
-// the set itself cannot be made.
-bool CollectWatchedChannels(ReaderSet &set)
+// Every registered channel with a descriptor joins the set; none when the
+// set itself cannot be made.
+void CollectWatchedChannels(ReaderSet &set)
 {
     set.wakeFd = g_readerWakeFd.load(std::memory_order_acquire);
     set.epollFd = epoll_create1(EPOLL_CLOEXEC);
     if (set.epollFd < 0 || set.wakeFd < 0 || !AddToSet(set.epollFd, set.wakeFd, WAKE_MARK)) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_CHAN, "[%s] epoll set up failed %d %s", __func__, errno, strerror(errno));
-        return false;
+        return;
     }
     std::vector<AtContext *> contexts = at_engine::TakeRegisteredContexts(-1);
     for (AtContext *ac : contexts) {
-        int32_t waitFd = ac->fd.load(std::memory_order_relaxed) < 0 ? -1 : CopyChannelFd(ac);
+        int32_t waitFd = CopyChannelFd(ac);
         if (waitFd < 0) {
             ADP_LogPrint(ADP_LOG_ERROR, TAG_CHAN, "[%s] ac[%d][%d] read fd is invalid", __func__, ac->modemId,
                 ac->channel);
@@ -145,7 +145,6 @@ bool CollectWatchedChannels(ReaderSet &set)
         set.watched.push_back({ ac, waitFd, true });
         set.active++;
     }
-    return true;
 }
 
 // Reads what a readable channel has and hands each complete line on, as
@@ -239,11 +238,11 @@ void *ReaderLoop(void *param)
             "barrier not set up");
     }
     ReaderSet set;
-    bool ready = CollectWatchedChannels(set);
+    CollectWatchedChannels(set);
     AnnounceWatching();
     if (set.active == 0) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_CHAN, "[%s] InitAcRfds error, maxFd is %d", __func__, 0);
-    } else if (ready) {
+    } else {
         RunReader(set);
     }
     for (WatchedChannel &channel : set.watched) {
