@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "at_channel.h"
+
 constexpr size_t CAMP_PLMN_MAX_LEN = 6;
 constexpr size_t OPERATOR_NAME_BUF_LEN = 128; // names of at most 127 bytes
 constexpr size_t OPERATOR_NUMERIC_BUF_LEN = 8; // six digits and the NUL, rounded up
@@ -64,6 +66,13 @@ bool IsCmccNumeric(const char *numeric);
 // The network report of the calling modem for the booster channel: 16 bytes
 // with a value, 12 without (value NULL).
 std::vector<uint8_t> BuildNetworkReportMsg(uint16_t msgId, const uint16_t *value);
+
+// False for a failed command, an error final line or no answer line.
+inline bool HasAnswerLine(int32_t ret, const AtResponse *resp)
+{
+    return ret == 0 && resp != nullptr && resp->success != 0 && resp->intermediates != nullptr &&
+        resp->intermediates->line != nullptr;
+}
 
 // Sends command and reads the first `count` integers of its one answer
 // line (prefix); false when any is missing. logFailure logs a command that
