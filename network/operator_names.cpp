@@ -129,20 +129,6 @@ const char *const g_suffixPath[] = { "ons/ons.bin", "carrier/network/ons/ons.bin
 constexpr const char *GCF_ONS_FILE = "ons/ons-gcf.bin";
 constexpr const char *SYSTEM_ONS_FILE = "/system/ons.bin";
 
-const char *const g_cmccList[] = { "46000", "46002", "46007", "46008" };
-bool InList(const char *numeric, const char *const *list, size_t count)
-{
-    if (numeric == nullptr) {
-        return false;
-    }
-    for (size_t i = 0; i < count; ++i) {
-        if (strcmp(numeric, list[i]) == 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
 bool ParamIs(const char *key, const char *defaultValue, const char *wanted)
 {
     char value[PROPERTY_VALUE_MAX] = {0};
@@ -499,11 +485,6 @@ void OperatorDisplayGUL(CurrentOperatorInfo *info)
 std::mutex &CopsExchangeLock()
 {
     return g_copsExchange[GetOstrelModemId()];
-}
-
-bool IsCmccNumeric(const char *numeric)
-{
-    return InList(numeric, g_cmccList, std::size(g_cmccList));
 }
 
 int32_t GetCurrentOperatorInfo(char *out, size_t outSize, int32_t format)
