@@ -9,6 +9,7 @@
 #include "at_tok.h"
 #include "modem_capability.h"
 #include "modem_init.h"
+#include "network_internal.h"
 #include "network_services.h"
 #include "ril_core.h"
 #include "ril_platform.h"
@@ -16,17 +17,6 @@
 #include "vril_unsol_ids.h"
 
 namespace {
-
-template <size_t N>
-void ReportInts(const char *caller, int32_t unsolId, const char *line)
-{
-    int32_t values[N] = {};
-    if (!ParseReportInts(line, values, N)) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d invalid line", caller, GetOstrelModemId());
-        return;
-    }
-    ReportUnsolicited(unsolId, values, sizeof(values));
-}
 
 // The ints a switch request reads; false when the payload is shorter.
 bool ReadPayloadInts(const void *data, size_t dataLen, int32_t *values, size_t count)

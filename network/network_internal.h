@@ -13,6 +13,9 @@
 #include <vector>
 
 #include "at_channel.h"
+#include "network_services.h"
+#include "ril_core.h"
+#include "ril_platform.h"
 
 constexpr size_t CAMP_PLMN_MAX_LEN = 6;
 constexpr size_t OPERATOR_NAME_BUF_LEN = 128; // names of at most 127 bytes
@@ -72,6 +75,19 @@ inline bool HasAnswerLine(int32_t ret, const AtResponse *resp)
 {
     return ret == 0 && resp != nullptr && resp->success != 0 && resp->intermediates != nullptr &&
         resp->intermediates->line != nullptr;
+}
+
+// Reports the first N integers of a report line as they stand; a line
+// without them is logged as "[<caller>] m<modem> invalid line".
+template <size_t N>
+void ReportInts(const char *caller, int32_t unsolId, const char *line)
+{
+    int32_t values[N] = {};
+    if (!ParseReportInts(line, values, N)) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d invalid line", caller, GetOstrelModemId());
+        return;
+    }
+    ReportUnsolicited(unsolId, values, sizeof(values));
 }
 
 // Sends command and reads the first `count` integers of its one answer
