@@ -8,6 +8,7 @@
 
 #include "at_channel.h"
 #include "at_tok.h"
+#include "network_internal.h"
 #include "network_services.h"
 #include "ril_core.h"
 #include "ril_platform.h"
@@ -56,16 +57,8 @@ void RequestGetAntSwitch(const void *data, size_t dataLen, void *token)
 {
     (void)data;
     (void)dataLen;
-    AtResponse *resp = nullptr;
-    int32_t ret = SendSingleLineAtCommand("AT^ANTSWITCH?", "^ANTSWITCH", &resp);
-    AtResponsePtr guard(resp);
     int32_t state = 0;
-    bool ok = ret == 0 && resp != nullptr && resp->success != 0 && resp->intermediates != nullptr;
-    if (ok) {
-        char *cur = resp->intermediates->line;
-        ok = AtTokStart(&cur) == 0 && AtTokNextInt(&cur, &state) == 0;
-    }
-    if (!ok) {
+    if (!QueryInts("AT^ANTSWITCH?", "^ANTSWITCH", &state, 1, false)) {
         CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
         return;
     }
