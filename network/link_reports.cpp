@@ -18,7 +18,14 @@
 
 namespace {
 
-// The ints a switch request reads; false when the payload is shorter.
+void CompleteSwitch(const char *caller, const char *command, void *token)
+{
+    int32_t ret = SendAtCommandExpectOk(caller, command);
+    CompleteRequest(token, ret == 0 ? VRIL_E_SUCCESS : VRIL_E_GENERIC_FAILURE, nullptr, 0);
+}
+
+} // namespace
+
 bool ReadPayloadInts(const void *data, size_t dataLen, int32_t *values, size_t count)
 {
     if (data == nullptr || dataLen < count * sizeof(int32_t)) {
@@ -27,14 +34,6 @@ bool ReadPayloadInts(const void *data, size_t dataLen, int32_t *values, size_t c
     memcpy(values, data, count * sizeof(int32_t));
     return true;
 }
-
-void CompleteSwitch(const char *caller, const char *command, void *token)
-{
-    int32_t ret = SendAtCommandExpectOk(caller, command);
-    CompleteRequest(token, ret == 0 ? VRIL_E_SUCCESS : VRIL_E_GENERIC_FAILURE, nullptr, 0);
-}
-
-} // namespace
 
 extern "C" {
 

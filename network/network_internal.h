@@ -90,6 +90,9 @@ void ReportInts(const char *caller, int32_t unsolId, const char *line)
     ReportUnsolicited(unsolId, values, sizeof(values));
 }
 
+// The first `count` int32 words of a host payload; false when it is NULL or shorter.
+bool ReadPayloadInts(const void *data, size_t dataLen, int32_t *values, size_t count);
+
 // Sends command and reads the first `count` integers of its one answer
 // line (prefix); false when any is missing. logFailure logs a command that
 // brought no answer line.
