@@ -324,14 +324,6 @@ void StopNetworkSearch(void *param)
     }
 }
 
-struct timeval DelayOfMs(int64_t ms)
-{
-    struct timeval tv {};
-    tv.tv_sec = static_cast<time_t>(ms / 1000);
-    tv.tv_usec = static_cast<suseconds_t>((ms % 1000) * 1000);
-    return tv;
-}
-
 // Step 1 to 3 of a search: the current operator, looked up before any lock is taken.
 void PrepareSearch(SearchState &st)
 {
