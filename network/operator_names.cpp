@@ -129,13 +129,6 @@ const char *const g_suffixPath[] = { "ons/ons.bin", "carrier/network/ons/ons.bin
 constexpr const char *GCF_ONS_FILE = "ons/ons-gcf.bin";
 constexpr const char *SYSTEM_ONS_FILE = "/system/ons.bin";
 
-bool ParamIs(const char *key, const char *defaultValue, const char *wanted)
-{
-    char value[PROPERTY_VALUE_MAX] = {0};
-    property_get(key, value, defaultValue);
-    return strcmp(value, wanted) == 0;
-}
-
 // Copies at most size - 1 bytes and terminates.
 void CopyBounded(char *dst, size_t size, const char *src)
 {
@@ -261,7 +254,7 @@ FILE *OpenOnsFromCfgDirs(int32_t modemId)
     if (dirs == nullptr) {
         return nullptr;
     }
-    bool gcf = ParamIs("ro.odm.ril.enable.gcf_ons", "false", "true");
+    bool gcf = PropertyIsTrue("ro.odm.ril.enable.gcf_ons", "false");
     FILE *file = nullptr;
     for (const char *suffix : g_suffixPath) {
         for (int32_t slot = MAX_CFG_POLICY_DIRS_CNT - 1; slot >= 0 && file == nullptr; --slot) {
@@ -578,7 +571,7 @@ bool IsopElemValid(const CurrentOperatorInfo *info)
 
 void ReplaceMccMnc(char *numeric)
 {
-    if (numeric == nullptr || !ParamIs("odm.debug.ril.test.mcc_mnc", "false", "true")) {
+    if (numeric == nullptr || !PropertyIsTrue("odm.debug.ril.test.mcc_mnc", "false")) {
         return;
     }
     char value[PROPERTY_VALUE_MAX] = {0};
@@ -644,7 +637,7 @@ void LookupCurrentOperator(CurrentOperatorInfo *info)
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "GetCurrentOperatorInfo failed");
         return;
     }
-    if (!ParamIs("ro.odm.ril.isDisplay.NetworkName", "true", "true")) {
+    if (!PropertyIsTrue("ro.odm.ril.isDisplay.NetworkName", "true")) {
         ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] m%d Only show Operator Name from UE.", __func__, modemId);
         if (LookupBinlist(info) != 0) {
             LookupMemoryList(info);
@@ -652,8 +645,10 @@ void LookupCurrentOperator(CurrentOperatorInfo *info)
         FillEmptyNamesWithNumeric(info);
         return;
     }
-    bool priority = ParamIs("ro.odm.ril.NW_UEname.priority", "true", "true");
-    bool priorityFalse = ParamIs("ro.odm.ril.NW_UEname.priority", "true", "false");
+    char priorityValue[PROPERTY_VALUE_MAX] = {0};
+    property_get("ro.odm.ril.NW_UEname.priority", priorityValue, "true");
+    bool priority = strcmp(priorityValue, "true") == 0;
+    bool priorityFalse = strcmp(priorityValue, "false") == 0;
     int32_t status = 0;
     int32_t sum = -2;
     bool usedCops = false;
