@@ -421,15 +421,19 @@ void LookupOperatorNameByTimezoneAndSid(CurrentOperatorInfo *info)
     CopyBounded(info->mccMncAscii, OPERATOR_NUMERIC_BUF_LEN, taken->numeric);
 }
 
-const OperatorNameRow *FindNamedRow(const char *numeric)
+// The built-in names of the numeric; a row without names must never blank
+// the names found elsewhere.
+void CopyNamedRow(CurrentOperatorInfo *info)
 {
     for (const OperatorNameRow &row : g_operatorNames) {
-        if (strcmp(row.numeric, numeric) == 0) {
-            // A row without names must never blank the names found elsewhere.
-            return (row.longName[0] == '\0' && row.shortName[0] == '\0') ? nullptr : &row;
+        if (strcmp(row.numeric, info->mccMncAscii) == 0) {
+            if (row.longName[0] != '\0' || row.shortName[0] != '\0') {
+                CopyBounded(info->longEons, OPERATOR_NAME_BUF_LEN, row.longName);
+                CopyBounded(info->shortEons, OPERATOR_NAME_BUF_LEN, row.shortName);
+            }
+            return;
         }
     }
-    return nullptr;
 }
 
 // 22 when the modem names the network (GSM, UMTS, LTE, NR): the "+COPS?" of format 2.
@@ -620,11 +624,7 @@ void LookupMemoryList(CurrentOperatorInfo *info)
         return;
     }
     ReplaceMccMnc(info->mccMncAscii);
-    const OperatorNameRow *row = FindNamedRow(info->mccMncAscii);
-    if (row != nullptr) {
-        CopyBounded(info->longEons, OPERATOR_NAME_BUF_LEN, row->longName);
-        CopyBounded(info->shortEons, OPERATOR_NAME_BUF_LEN, row->shortName);
-    }
+    CopyNamedRow(info);
 }
 
 void LookupCurrentOperator(CurrentOperatorInfo *info)
@@ -735,11 +735,7 @@ void LookupCurrentOperatorCdma(CurrentOperatorInfo *info)
     }
     ReplaceMccMnc(info->mccMncAscii);
     if (strcmp(info->mccMncAscii, CDMA_UNKNOWN_NUMERIC) != 0) {
-        const OperatorNameRow *row = FindNamedRow(info->mccMncAscii);
-        if (row != nullptr) {
-            CopyBounded(info->longEons, OPERATOR_NAME_BUF_LEN, row->longName);
-            CopyBounded(info->shortEons, OPERATOR_NAME_BUF_LEN, row->shortName);
-        }
+        CopyNamedRow(info);
         return;
     }
     LookupOperatorNameByTimezoneAndSid(info);
