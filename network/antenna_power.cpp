@@ -8,6 +8,7 @@
 
 #include "at_channel.h"
 #include "at_tok.h"
+#include "network_internal.h"
 #include "network_services.h"
 #include "ril_core.h"
 #include "ril_platform.h"
@@ -18,15 +19,6 @@ namespace {
 
 // Written by the reader thread, read on channel 0.
 std::array<std::atomic<int32_t>, MODEM_MAX> g_antState {};
-
-bool ReadInt(const void *data, size_t dataLen, int32_t &value)
-{
-    if (data == nullptr || dataLen < sizeof(int32_t)) {
-        return false;
-    }
-    memcpy(&value, data, sizeof(value));
-    return true;
-}
 
 } // namespace
 
@@ -40,7 +32,7 @@ int32_t GetAntState(void)
 void RequestSetAntSwitch(const void *data, size_t dataLen, void *token)
 {
     int32_t state = 0;
-    if (!ReadInt(data, dataLen, state)) {
+    if (!ReadPayloadInts(data, dataLen, &state, 1)) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "Input param data is NULL");
         CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
         return;
@@ -56,16 +48,8 @@ void RequestGetAntSwitch(const void *data, size_t dataLen, void *token)
 {
     (void)data;
     (void)dataLen;
-    AtResponse *resp = nullptr;
-    int32_t ret = SendSingleLineAtCommand("AT^ANTSWITCH?", "^ANTSWITCH", &resp);
-    AtResponsePtr guard(resp);
     int32_t state = 0;
-    bool ok = ret == 0 && resp != nullptr && resp->success != 0 && resp->intermediates != nullptr;
-    if (ok) {
-        char *cur = resp->intermediates->line;
-        ok = AtTokStart(&cur) == 0 && AtTokNextInt(&cur, &state) == 0;
-    }
-    if (!ok) {
+    if (!QueryInts("AT^ANTSWITCH?", "^ANTSWITCH", &state, 1, false)) {
         CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
         return;
     }
@@ -94,7 +78,7 @@ void RequestSetTransmitPower(const void *data, size_t dataLen, void *token)
 {
     int32_t value = 0;
     char command[40] = {0};
-    if (ReadInt(data, dataLen, value)) {
+    if (ReadPayloadInts(data, dataLen, &value, 1)) {
         (void)snprintf(command, sizeof(command), "AT^SARREDUCTION=%d", value);
     }
     if (command[0] == '\0' || SendAtCommandExpectOk(__func__, command) != 0) {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -48,19 +49,7 @@ std::array<std::atomic<int32_t>, MODEM_MAX> g_roamingBandState {};
 // At most 8 hexadecimal digits, already checked.
 uint32_t HexHalf(std::string_view digits)
 {
-    uint32_t value = 0;
-    for (char c : digits) {
-        uint32_t d = 0;
-        if (c >= '0' && c <= '9') {
-            d = static_cast<uint32_t>(c - '0');
-        } else if (c >= 'a' && c <= 'f') {
-            d = static_cast<uint32_t>(c - 'a' + 10);
-        } else {
-            d = static_cast<uint32_t>(c - 'A' + 10);
-        }
-        value = (value << 4) | d;
-    }
-    return value;
+    return static_cast<uint32_t>(strtoul(std::string(digits).c_str(), nullptr, 16));
 }
 
 void SetRoamingBandLater(void *param)

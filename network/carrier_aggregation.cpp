@@ -390,12 +390,8 @@ void RequestGetLaaState(const void *data, size_t dataLen, void *token)
             CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
             return;
         }
-        if (cell.laaFlg == 1 && cell.actFlg == 1) {
-            state = LAA_ACTIVE;
-            done = true;
-        } else if (cell.laaFlg == 1 && (cell.ulCfg == 1 || cell.dlCfg == 1)) {
-            state = LAA_CONFIGURED;
-        }
+        state = LaaStateOf(cell, state);
+        done = state == LAA_ACTIVE;
     }
     ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] m%d get LAA state:%d", __func__, modemId, state);
     CompleteRequest(token, VRIL_E_SUCCESS, &state, sizeof(state));

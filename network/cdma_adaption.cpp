@@ -16,6 +16,7 @@
 #include "call_services.h"
 #include "card_status.h"
 #include "modem_control.h"
+#include "network_internal.h"
 #include "network_services.h"
 #include "registration_internal.h"
 #include "ril_core.h"
@@ -278,12 +279,7 @@ void UnsolicitedRatCombinedMode(const char *line, const char *second)
 void UnsolicitiedClImsCfg(const char *line, const char *second)
 {
     (void)second;
-    int32_t values[3] = {0, 0, 0};
-    if (!ParseReportInts(line, values, 3)) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d invalid line", __func__, GetOstrelModemId());
-        return;
-    }
-    ReportUnsolicited(VRIL_UNSOL_EXT_CL_IMS_CFG, values, sizeof(values));
+    ReportInts<3>(__func__, VRIL_UNSOL_EXT_CL_IMS_CFG, line);
 }
 
 // The subscription always comes from the card.

@@ -16,6 +16,7 @@
 
 #include "at_tok.h"
 #include "display_clock_internal.h"
+#include "network_internal.h"
 #include "network_services.h"
 #include "ril_core.h"
 #include "ril_platform.h"
@@ -152,10 +153,7 @@ void BrightnessAdjustClk()
         SetMipiClock(g_mipiClkValue[modemId].load(std::memory_order_relaxed));
     }
     if (queueRecheck) {
-        int64_t delayMs = g_mipiClkRecheckDelayMs.load(std::memory_order_relaxed);
-        struct timeval delay {};
-        delay.tv_sec = static_cast<time_t>(delayMs / 1000);
-        delay.tv_usec = static_cast<suseconds_t>((delayMs % 1000) * 1000);
+        struct timeval delay = DelayOfMs(g_mipiClkRecheckDelayMs.load(std::memory_order_relaxed));
         RequestAsyncTimedCallback(BrightnessAdjustClkTimer, nullptr, &delay, 0);
     }
 }

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdlib>
 
+#include "network_internal.h"
 #include "network_services.h"
 #include "ril_core.h"
 #include "ril_platform.h"
@@ -56,12 +57,7 @@ uint8_t GetElevatorConfigByte(int32_t index)
 void UnsolicitedElevatorState(const char *line, const char *second)
 {
     (void)second;
-    int32_t values[2] = {0, 0};
-    if (!ParseReportInts(line, values, 2)) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d invalid line", __func__, GetOstrelModemId());
-        return;
-    }
-    ReportUnsolicited(VRIL_UNSOL_EXT_ELEVATOR_STATE, values, sizeof(values));
+    ReportInts<2>(__func__, VRIL_UNSOL_EXT_ELEVATOR_STATE, line);
 }
 
 } // extern "C"

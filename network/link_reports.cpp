@@ -9,6 +9,7 @@
 #include "at_tok.h"
 #include "modem_capability.h"
 #include "modem_init.h"
+#include "network_internal.h"
 #include "network_services.h"
 #include "ril_core.h"
 #include "ril_platform.h"
@@ -17,18 +18,14 @@
 
 namespace {
 
-template <size_t N>
-void ReportInts(const char *caller, int32_t unsolId, const char *line)
+void CompleteSwitch(const char *caller, const char *command, void *token)
 {
-    int32_t values[N] = {};
-    if (!ParseReportInts(line, values, N)) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d invalid line", caller, GetOstrelModemId());
-        return;
-    }
-    ReportUnsolicited(unsolId, values, sizeof(values));
+    int32_t ret = SendAtCommandExpectOk(caller, command);
+    CompleteRequest(token, ret == 0 ? VRIL_E_SUCCESS : VRIL_E_GENERIC_FAILURE, nullptr, 0);
 }
 
-// The ints a switch request reads; false when the payload is shorter.
+} // namespace
+
 bool ReadPayloadInts(const void *data, size_t dataLen, int32_t *values, size_t count)
 {
     if (data == nullptr || dataLen < count * sizeof(int32_t)) {
@@ -37,14 +34,6 @@ bool ReadPayloadInts(const void *data, size_t dataLen, int32_t *values, size_t c
     memcpy(values, data, count * sizeof(int32_t));
     return true;
 }
-
-void CompleteSwitch(const char *caller, const char *command, void *token)
-{
-    int32_t ret = SendAtCommandExpectOk(caller, command);
-    CompleteRequest(token, ret == 0 ? VRIL_E_SUCCESS : VRIL_E_GENERIC_FAILURE, nullptr, 0);
-}
-
-} // namespace
 
 extern "C" {
 

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "at_channel.h"
-#include "at_tok.h"
 #include "at_validator.h"
 #include "modem_capability.h"
+#include "network_internal.h"
 #include "ril_core.h"
 #include "ril_platform.h"
 #include "signal_strength.h"
@@ -28,19 +28,8 @@ extern "C" {
 int32_t GetLteband(void)
 {
     int32_t modemId = GetOstrelModemId();
-    AtResponse *resp = nullptr;
-    int32_t ret = SendSingleLineAtCommand("AT^LWCLASH?", "^LWCLASH:", &resp);
-    AtResponsePtr guard(resp);
     int32_t values[6] = {0};
-    bool ok = ret == 0 && resp != nullptr && resp->success != 0 && resp->intermediates != nullptr;
-    if (ok) {
-        char *cur = resp->intermediates->line;
-        ok = AtTokStart(&cur) == 0;
-        for (int32_t i = 0; ok && i < 6; i++) {
-            ok = AtTokNextInt(&cur, &values[i]) == 0;
-        }
-    }
-    if (!ok) {
+    if (!QueryInts("AT^LWCLASH?", "^LWCLASH:", values, 6, false)) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d ERROR.", __func__, modemId);
         return 0;
     }
@@ -65,19 +54,8 @@ void RequestGetLteFreqWithWlanCoex(const void *data, size_t dataLen, void *token
         CompleteRequest(token, VRIL_E_REQUEST_NOT_SUPPORTED, nullptr, 0);
         return;
     }
-    AtResponse *resp = nullptr;
-    int32_t ret = SendSingleLineAtCommand("AT^LWCLASH?", "^LWCLASH:", &resp);
-    AtResponsePtr guard(resp);
     int32_t reply[6] = {0};
-    bool ok = ret == 0 && resp != nullptr && resp->success != 0 && resp->intermediates != nullptr;
-    if (ok) {
-        char *cur = resp->intermediates->line;
-        ok = AtTokStart(&cur) == 0;
-        for (int32_t i = 0; ok && i < 6; i++) {
-            ok = AtTokNextInt(&cur, &reply[i]) == 0;
-        }
-    }
-    if (!ok) {
+    if (!QueryInts("AT^LWCLASH?", "^LWCLASH:", reply, 6, false)) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] error", __func__);
         CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
         return;

@@ -5,12 +5,18 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#include <sys/time.h>
 
 #include <atomic>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "at_channel.h"
+#include "network_services.h"
+#include "ril_core.h"
+#include "ril_platform.h"
 
 constexpr size_t CAMP_PLMN_MAX_LEN = 6;
 constexpr size_t OPERATOR_NAME_BUF_LEN = 128; // names of at most 127 bytes
@@ -64,6 +70,38 @@ bool IsCmccNumeric(const char *numeric);
 // The network report of the calling modem for the booster channel: 16 bytes
 // with a value, 12 without (value NULL).
 std::vector<uint8_t> BuildNetworkReportMsg(uint16_t msgId, const uint16_t *value);
+
+// A delay of ms milliseconds for a timed callback.
+inline struct timeval DelayOfMs(int64_t ms)
+{
+    struct timeval tv {};
+    tv.tv_sec = static_cast<time_t>(ms / 1000);
+    tv.tv_usec = static_cast<suseconds_t>((ms % 1000) * 1000);
+    return tv;
+}
+
+// False for a failed command, an error final line or no answer line.
+inline bool HasAnswerLine(int32_t ret, const AtResponse *resp)
+{
+    return ret == 0 && resp != nullptr && resp->success != 0 && resp->intermediates != nullptr &&
+        resp->intermediates->line != nullptr;
+}
+
+// Reports the first N integers of a report line as they stand; a line
+// without them is logged as "[<caller>] m<modem> invalid line".
+template <size_t N>
+void ReportInts(const char *caller, int32_t unsolId, const char *line)
+{
+    int32_t values[N] = {};
+    if (!ParseReportInts(line, values, N)) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d invalid line", caller, GetOstrelModemId());
+        return;
+    }
+    ReportUnsolicited(unsolId, values, sizeof(values));
+}
+
+// The first `count` int32 words of a host payload; false when it is NULL or shorter.
+bool ReadPayloadInts(const void *data, size_t dataLen, int32_t *values, size_t count);
 
 // Sends command and reads the first `count` integers of its one answer
 // line (prefix); false when any is missing. logFailure logs a command that

@@ -324,20 +324,6 @@ void StopNetworkSearch(void *param)
     }
 }
 
-struct timeval DelayOfMs(int64_t ms)
-{
-    struct timeval tv {};
-    tv.tv_sec = static_cast<time_t>(ms / 1000);
-    tv.tv_usec = static_cast<suseconds_t>((ms % 1000) * 1000);
-    return tv;
-}
-
-bool AnswerLine(int32_t ret, const AtResponse *resp)
-{
-    return ret == 0 && resp != nullptr && resp->success != 0 && resp->intermediates != nullptr &&
-        resp->intermediates->line != nullptr;
-}
-
 // Step 1 to 3 of a search: the current operator, looked up before any lock is taken.
 void PrepareSearch(SearchState &st)
 {
@@ -440,7 +426,7 @@ void RequestQueryAvailableNetworks(const void *data, size_t dataLen, void *token
     int32_t ret = SendMultilineAtCommand("AT+COPS=?", "+COPS:", &resp);
     AtResponsePtr guard(resp);
     std::lock_guard<std::mutex> lock(st.mutex);
-    if (!AnswerLine(ret, resp)) {
+    if (!HasAnswerLine(ret, resp)) {
         CompleteRequest(token, SearchFailureCode(), nullptr, 0);
         QueryAvailableNetworksFinallyDo(st, false);
         return;
@@ -580,7 +566,7 @@ void RequestQueryNetworkSelectionMode(const void *data, size_t dataLen, void *to
     int32_t ret = SendSingleLineAtCommand("AT+COPS?", "+COPS:", &resp);
     AtResponsePtr guard(resp);
     int32_t mode = 0;
-    char *cur = AnswerLine(ret, resp) ? resp->intermediates->line : nullptr;
+    char *cur = HasAnswerLine(ret, resp) ? resp->intermediates->line : nullptr;
     if (cur != nullptr && AtTokStart(&cur) == 0 && AtTokNextInt(&cur, &mode) == 0) {
         CompleteRequest(token, VRIL_E_SUCCESS, &mode, sizeof(mode));
     } else if (GetCurSimStatus() == SIM_STATUS_ABSENT) {
@@ -598,7 +584,7 @@ void RequestGetPlmnInfo(const void *data, size_t dataLen, void *token)
     AtResponse *resp = nullptr;
     int32_t ret = SendSingleLineAtCommand("AT^PLMN?", "^PLMN:", &resp);
     AtResponsePtr guard(resp);
-    char *cur = AnswerLine(ret, resp) ? resp->intermediates->line : nullptr;
+    char *cur = HasAnswerLine(ret, resp) ? resp->intermediates->line : nullptr;
     char *mcc = nullptr;
     char *mnc = nullptr;
     if (cur == nullptr || AtTokStart(&cur) != 0 || AtTokNextStr(&cur, &mcc) != 0 || mcc == nullptr ||
@@ -618,7 +604,7 @@ void RequestGetLocationInfo(const void *data, size_t dataLen, void *token)
     AtResponse *resp = nullptr;
     int32_t ret = SendSingleLineAtCommand("AT^LOCINFO?", "^LOCINFO:", &resp);
     AtResponsePtr guard(resp);
-    char *cur = AnswerLine(ret, resp) ? resp->intermediates->line : nullptr;
+    char *cur = HasAnswerLine(ret, resp) ? resp->intermediates->line : nullptr;
     int32_t plmn = 0;
     int32_t lac = 0;
     int32_t rac = 0;
@@ -648,7 +634,7 @@ void SearchNetworkAuto(void)
     int32_t ret = SendSingleLineAtCommand("AT+COPS?", "+COPS:", &resp);
     AtResponsePtr guard(resp);
     int32_t mode = 0;
-    char *cur = AnswerLine(ret, resp) ? resp->intermediates->line : nullptr;
+    char *cur = HasAnswerLine(ret, resp) ? resp->intermediates->line : nullptr;
     if (cur == nullptr || AtTokStart(&cur) != 0 || AtTokNextInt(&cur, &mode) != 0) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d +COPS? failed", __func__, modemId);
         return;

@@ -56,14 +56,6 @@ int32_t NrCaReportChannel()
     return IsSupportSixAtChan() ? 5 : 0;
 }
 
-struct timeval DelayOf(int64_t ms)
-{
-    struct timeval delay {};
-    delay.tv_sec = static_cast<time_t>(ms / 1000);
-    delay.tv_usec = static_cast<suseconds_t>((ms % 1000) * 1000);
-    return delay;
-}
-
 bool IsLteTech(int32_t radioTech)
 {
     return radioTech == VRIL_RAT_LTE || radioTech == VRIL_RAT_LTE_CA;
@@ -83,7 +75,7 @@ void ReportNrCaSwitchValueZqd(void *)
     }
     int32_t value = GetNrCaSwitchValue();
     ReportZqdRecord(ZQD_KIND_NR_CA_SWITCH, { 1, value == NR_CA_SWITCH_UNKNOWN ? 0 : value });
-    struct timeval delay = DelayOf(g_nrCaPeriodMs.load(std::memory_order_relaxed));
+    struct timeval delay = DelayOfMs(g_nrCaPeriodMs.load(std::memory_order_relaxed));
     RequestAsyncTimedCallback(ReportNrCaSwitchValueZqd, nullptr, &delay, NrCaReportChannel());
 }
 
@@ -242,7 +234,7 @@ void ReportNrCaSwitchValueZqdInfo(void)
     if (g_nrCaReportArmed[modemId].exchange(true)) {
         return;
     }
-    struct timeval delay = DelayOf(g_nrCaFirstDelayMs.load(std::memory_order_relaxed));
+    struct timeval delay = DelayOfMs(g_nrCaFirstDelayMs.load(std::memory_order_relaxed));
     RequestAsyncTimedCallback(ReportNrCaSwitchValueZqd, nullptr, &delay, NrCaReportChannel());
 }
 

@@ -1,6 +1,7 @@
-// Operator groups of the card's home PLMN.
+// Operator groups of the card's home PLMN, and the CMCC test of any numeric.
 #include <string_view>
 
+#include "network_internal.h"
 #include "network_services.h"
 #include "ril_platform.h"
 #include "sim_services.h"
@@ -29,16 +30,21 @@ bool InList(const char *plmn, const std::string_view (&list)[N])
 
 } // namespace
 
+bool IsCmccNumeric(const char *numeric)
+{
+    return InList(numeric, kCmccList);
+}
+
 extern "C" bool IsCmccOperator(void)
 {
-    return InList(GetHplmn(), kCmccList);
+    return IsCmccNumeric(GetHplmn());
 }
 
 extern "C" int32_t GetOperator(void)
 {
     const char *hplmn = GetHplmn();
     int32_t group = OPERATOR_GROUP_OTHER;
-    if (InList(hplmn, kCmccList)) {
+    if (IsCmccNumeric(hplmn)) {
         group = OPERATOR_GROUP_CMCC;
     } else if (InList(hplmn, kTelecomList)) {
         group = OPERATOR_GROUP_TELECOM;

@@ -129,27 +129,6 @@ const char *const g_suffixPath[] = { "ons/ons.bin", "carrier/network/ons/ons.bin
 constexpr const char *GCF_ONS_FILE = "ons/ons-gcf.bin";
 constexpr const char *SYSTEM_ONS_FILE = "/system/ons.bin";
 
-const char *const g_cmccList[] = { "46000", "46002", "46007", "46008" };
-bool InList(const char *numeric, const char *const *list, size_t count)
-{
-    if (numeric == nullptr) {
-        return false;
-    }
-    for (size_t i = 0; i < count; ++i) {
-        if (strcmp(numeric, list[i]) == 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool ParamIs(const char *key, const char *defaultValue, const char *wanted)
-{
-    char value[PROPERTY_VALUE_MAX] = {0};
-    property_get(key, value, defaultValue);
-    return strcmp(value, wanted) == 0;
-}
-
 // Copies at most size - 1 bytes and terminates.
 void CopyBounded(char *dst, size_t size, const char *src)
 {
@@ -275,7 +254,7 @@ FILE *OpenOnsFromCfgDirs(int32_t modemId)
     if (dirs == nullptr) {
         return nullptr;
     }
-    bool gcf = ParamIs("ro.odm.ril.enable.gcf_ons", "false", "true");
+    bool gcf = PropertyIsTrue("ro.odm.ril.enable.gcf_ons", "false");
     FILE *file = nullptr;
     for (const char *suffix : g_suffixPath) {
         for (int32_t slot = MAX_CFG_POLICY_DIRS_CNT - 1; slot >= 0 && file == nullptr; --slot) {
@@ -442,15 +421,19 @@ void LookupOperatorNameByTimezoneAndSid(CurrentOperatorInfo *info)
     CopyBounded(info->mccMncAscii, OPERATOR_NUMERIC_BUF_LEN, taken->numeric);
 }
 
-const OperatorNameRow *FindNamedRow(const char *numeric)
+// The built-in names of the numeric; a row without names must never blank
+// the names found elsewhere.
+void CopyNamedRow(CurrentOperatorInfo *info)
 {
     for (const OperatorNameRow &row : g_operatorNames) {
-        if (strcmp(row.numeric, numeric) == 0) {
-            // A row without names must never blank the names found elsewhere.
-            return (row.longName[0] == '\0' && row.shortName[0] == '\0') ? nullptr : &row;
+        if (strcmp(row.numeric, info->mccMncAscii) == 0) {
+            if (row.longName[0] != '\0' || row.shortName[0] != '\0') {
+                CopyBounded(info->longEons, OPERATOR_NAME_BUF_LEN, row.longName);
+                CopyBounded(info->shortEons, OPERATOR_NAME_BUF_LEN, row.shortName);
+            }
+            return;
         }
     }
-    return nullptr;
 }
 
 // 22 when the modem names the network (GSM, UMTS, LTE, NR): the "+COPS?" of format 2.
@@ -499,11 +482,6 @@ void OperatorDisplayGUL(CurrentOperatorInfo *info)
 std::mutex &CopsExchangeLock()
 {
     return g_copsExchange[GetOstrelModemId()];
-}
-
-bool IsCmccNumeric(const char *numeric)
-{
-    return InList(numeric, g_cmccList, std::size(g_cmccList));
 }
 
 int32_t GetCurrentOperatorInfo(char *out, size_t outSize, int32_t format)
@@ -597,7 +575,7 @@ bool IsopElemValid(const CurrentOperatorInfo *info)
 
 void ReplaceMccMnc(char *numeric)
 {
-    if (numeric == nullptr || !ParamIs("odm.debug.ril.test.mcc_mnc", "false", "true")) {
+    if (numeric == nullptr || !PropertyIsTrue("odm.debug.ril.test.mcc_mnc", "false")) {
         return;
     }
     char value[PROPERTY_VALUE_MAX] = {0};
@@ -646,11 +624,7 @@ void LookupMemoryList(CurrentOperatorInfo *info)
         return;
     }
     ReplaceMccMnc(info->mccMncAscii);
-    const OperatorNameRow *row = FindNamedRow(info->mccMncAscii);
-    if (row != nullptr) {
-        CopyBounded(info->longEons, OPERATOR_NAME_BUF_LEN, row->longName);
-        CopyBounded(info->shortEons, OPERATOR_NAME_BUF_LEN, row->shortName);
-    }
+    CopyNamedRow(info);
 }
 
 void LookupCurrentOperator(CurrentOperatorInfo *info)
@@ -663,7 +637,7 @@ void LookupCurrentOperator(CurrentOperatorInfo *info)
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "GetCurrentOperatorInfo failed");
         return;
     }
-    if (!ParamIs("ro.odm.ril.isDisplay.NetworkName", "true", "true")) {
+    if (!PropertyIsTrue("ro.odm.ril.isDisplay.NetworkName", "true")) {
         ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] m%d Only show Operator Name from UE.", __func__, modemId);
         if (LookupBinlist(info) != 0) {
             LookupMemoryList(info);
@@ -671,8 +645,10 @@ void LookupCurrentOperator(CurrentOperatorInfo *info)
         FillEmptyNamesWithNumeric(info);
         return;
     }
-    bool priority = ParamIs("ro.odm.ril.NW_UEname.priority", "true", "true");
-    bool priorityFalse = ParamIs("ro.odm.ril.NW_UEname.priority", "true", "false");
+    char priorityValue[PROPERTY_VALUE_MAX] = {0};
+    property_get("ro.odm.ril.NW_UEname.priority", priorityValue, "true");
+    bool priority = strcmp(priorityValue, "true") == 0;
+    bool priorityFalse = strcmp(priorityValue, "false") == 0;
     int32_t status = 0;
     int32_t sum = -2;
     bool usedCops = false;
@@ -759,11 +735,7 @@ void LookupCurrentOperatorCdma(CurrentOperatorInfo *info)
     }
     ReplaceMccMnc(info->mccMncAscii);
     if (strcmp(info->mccMncAscii, CDMA_UNKNOWN_NUMERIC) != 0) {
-        const OperatorNameRow *row = FindNamedRow(info->mccMncAscii);
-        if (row != nullptr) {
-            CopyBounded(info->longEons, OPERATOR_NAME_BUF_LEN, row->longName);
-            CopyBounded(info->shortEons, OPERATOR_NAME_BUF_LEN, row->shortName);
-        }
+        CopyNamedRow(info);
         return;
     }
     LookupOperatorNameByTimezoneAndSid(info);

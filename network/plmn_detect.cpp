@@ -10,6 +10,7 @@
 #include "at_channel.h"
 #include "at_validator.h"
 #include "booster_adapt.h"
+#include "network_internal.h"
 #include "network_services.h"
 #include "ril_core.h"
 #include "ril_platform.h"
@@ -132,12 +133,7 @@ void RequestDetectPlmn(const void *data, size_t dataLen, void *token)
 void UnsolicitedDetectPlmn(const char *line, const char *second)
 {
     (void)second;
-    int32_t values[3] = {0, 0, 0};
-    if (!ParseReportInts(line, values, 3)) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d invalid line", __func__, GetOstrelModemId());
-        return;
-    }
-    ReportUnsolicited(VRIL_UNSOL_EXT_DETECT_PLMN, values, sizeof(values));
+    ReportInts<3>(__func__, VRIL_UNSOL_EXT_DETECT_PLMN, line);
 }
 
 } // extern "C"

@@ -17,6 +17,7 @@
 #include "ext_services.h"
 #include "modem_capability.h"
 #include "modem_init.h"
+#include "network_internal.h"
 #include "network_services.h"
 #include "registration_internal.h"
 #include "ril_core.h"
@@ -110,13 +111,6 @@ void PresetRegInfo(RegStatusInfo &reg)
     reg.lac = -1;
     reg.cid = -1;
     reg.act = -1;
-}
-
-// A failed command, an error final line or no answer line.
-bool HasAnswerLine(int32_t ret, const AtResponse *resp)
-{
-    return ret == 0 && resp != nullptr && resp->success != 0 && resp->intermediates != nullptr &&
-        resp->intermediates->line != nullptr;
 }
 
 int32_t CellTypeOf(int32_t radioTech)

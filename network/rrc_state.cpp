@@ -7,6 +7,7 @@
 #include "at_channel.h"
 #include "at_tok.h"
 #include "modem_capability.h"
+#include "network_internal.h"
 #include "network_services.h"
 #include "ril_core.h"
 #include "ril_platform.h"
@@ -167,18 +168,7 @@ void RequestGetRrcConnectionState(const void *data, size_t dataLen, void *token)
 void UnsolicitedCrrconn(const char *line, const char *second)
 {
     (void)second;
-    MallocPtr<char> copy(line != nullptr ? strdup(line) : nullptr);
-    char *cur = copy.get();
-    int32_t states[3] = {0, 0, 0};
-    bool ok = cur != nullptr && AtTokStart(&cur) == 0;
-    for (int32_t &state : states) {
-        ok = ok && AtTokNextInt(&cur, &state) == 0;
-    }
-    if (!ok) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d invalid line", __func__, GetOstrelModemId());
-        return;
-    }
-    ReportUnsolicited(VRIL_UNSOL_EXT_CRR_CONN_IND, states, sizeof(states));
+    ReportInts<3>(__func__, VRIL_UNSOL_EXT_CRR_CONN_IND, line);
 }
 
 void RequestReleaseRrc(const void *data, size_t dataLen, void *token)

@@ -110,16 +110,7 @@ bool QueryInts(const char *command, const char *prefix, int32_t *values, size_t 
         }
         return false;
     }
-    char *cur = resp->intermediates->line;
-    if (AtTokStart(&cur) != 0) {
-        return false;
-    }
-    for (size_t i = 0; i < count; ++i) {
-        if (AtTokNextInt(&cur, &values[i]) != 0) {
-            return false;
-        }
-    }
-    return true;
+    return ParseReportInts(resp->intermediates->line, values, count);
 }
 
 int32_t RestartProtocolStack(const char *caller, bool setOnStates)
