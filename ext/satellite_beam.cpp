@@ -339,7 +339,7 @@ bool FormatRecBeam(const TtsCityInfo &city, char *buf, size_t size)
 {
     int n = snprintf(buf, size, "%s%d", "AT^RECBEAM=", city.beamNum);
     if (n < 0 || static_cast<size_t>(n) >= size) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d %s", "SendTtsRecReam", GetOstrelModemId(), "snprintf fail");
+        Log(ADP_LOG_ERROR, "SendTtsRecReam", "snprintf fail");
         return false;
     }
     size_t used = static_cast<size_t>(n);

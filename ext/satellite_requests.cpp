@@ -27,13 +27,13 @@ void Fail(void *token)
 
 void LogStep(const char *func, const char *text)
 {
-    ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d %s", func, GetOstrelModemId(), text);
+    LogModemText(ADP_LOG_ERROR, TAG_RIL, func, text);
 }
 
 bool SendCfun(const char *func, const char *command)
 {
     if (SendAtCommandExpectOk(nullptr, command) != 0) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d Send At Command Fail", func, GetOstrelModemId());
+        LogStep(func, "Send At Command Fail");
         return false;
     }
     return true;
