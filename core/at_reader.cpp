@@ -128,7 +128,7 @@ bool CollectWatchedChannels(ReaderSet &set)
     }
     std::vector<AtContext *> contexts = at_engine::TakeRegisteredContexts(-1);
     for (AtContext *ac : contexts) {
-        int32_t waitFd = ac->fd.load(std::memory_order_relaxed) < 0 ? -1 : CopyChannelFd(ac);
+        int32_t waitFd = CopyChannelFd(ac);
         if (waitFd < 0) {
             ADP_LogPrint(ADP_LOG_ERROR, TAG_CHAN, "[%s] ac[%d][%d] read fd is invalid", __func__, ac->modemId,
                 ac->channel);
