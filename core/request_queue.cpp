@@ -201,19 +201,29 @@ void PushRequest(int32_t channelKey, int32_t requestId, const void *data, size_t
     }
 }
 
-bool TtsRequestOnAtChan(int32_t requestId, const void *data, size_t dataLen, void *token, int32_t modemId,
-    RadioInfo **wakeLater)
+// The row of the id in the satellite table, or NULL.
+const RequestCmdEntry *FindTtsRequestCmdEntry(int32_t requestId)
 {
     const RequestCmdEntry *table = GetTtsRequestCmdTbl();
     int32_t size = GetTtsRequestCmdTblSize();
     for (int32_t i = 0; table != nullptr && i < size; i++) {
         if (table[i].requestId == requestId) {
-            PushRequest((modemId << 4) | table[i].channel, requestId, data, dataLen, token, wakeLater);
-            return true;
+            return &table[i];
         }
     }
-    RefuseRequest(token, VRIL_E_REQUEST_NOT_SUPPORTED, modemId);
-    return false;
+    return nullptr;
+}
+
+bool TtsRequestOnAtChan(int32_t requestId, const void *data, size_t dataLen, void *token, int32_t modemId,
+    RadioInfo **wakeLater)
+{
+    const RequestCmdEntry *row = FindTtsRequestCmdEntry(requestId);
+    if (row == nullptr) {
+        RefuseRequest(token, VRIL_E_REQUEST_NOT_SUPPORTED, modemId);
+        return false;
+    }
+    PushRequest((modemId << 4) | row->channel, requestId, data, dataLen, token, wakeLater);
+    return true;
 }
 
 // A satellite modem's request runs its row of the satellite table; one
@@ -221,15 +231,12 @@ bool TtsRequestOnAtChan(int32_t requestId, const void *data, size_t dataLen, voi
 // its answer.
 void ProcessTtsRequest(int32_t requestId, void *data, size_t dataLen, void *token)
 {
-    const RequestCmdEntry *table = GetTtsRequestCmdTbl();
-    int32_t size = GetTtsRequestCmdTblSize();
-    for (int32_t i = 0; table != nullptr && i < size; i++) {
-        if (table[i].requestId == requestId && table[i].handler != nullptr) {
-            table[i].handler(data, dataLen, token);
-            return;
-        }
+    const RequestCmdEntry *row = FindTtsRequestCmdEntry(requestId);
+    if (row == nullptr || row->handler == nullptr) {
+        CompleteRequest(token, VRIL_E_REQUEST_NOT_SUPPORTED, nullptr, 0);
+        return;
     }
-    CompleteRequest(token, VRIL_E_REQUEST_NOT_SUPPORTED, nullptr, 0);
+    row->handler(data, dataLen, token);
 }
 
 bool IsScreenOffFilter(int32_t filter)

@@ -98,8 +98,6 @@ const BoosterInfoEntry g_boosterInfo[] = {
 };
 
 // The modem's carrier-aggregation cloud requests (stream type 2).
-using CaCloudFunc = void (*)(uint16_t moduleId, uint16_t streamLen, const uint8_t *stream);
-constexpr CaCloudFunc kCaCloudHandler = UnsolicitedDealCaCloud;
 constexpr uint16_t BOOSTER_STREAM_TYPE_CA_CLOUD = 2;
 
 constexpr const char *COMM_BOOSTER_PREFIX = "^COMMBOOSTER:";
@@ -566,7 +564,7 @@ void UnsolicitedCommBooster(const char *line, const char *second)
     }
     if (ntf.type == BOOSTER_STREAM_TYPE_CA_CLOUD) {
         // The parser keeps streamLen within 2..900: the unsigned length is the same.
-        kCaCloudHandler(ntf.moduleId, static_cast<uint16_t>(ntf.streamLen), ntf.stream);
+        UnsolicitedDealCaCloud(ntf.moduleId, static_cast<uint16_t>(ntf.streamLen), ntf.stream);
         return;
     }
     UnsolicitedDealCommBooster(ntf.moduleId, ntf.streamLen, ntf.stream);

@@ -33,17 +33,12 @@ std::atomic<int32_t> g_currentIntelligentScene { 0 };
 constexpr int32_t SCENE_METRO = 1;
 constexpr int32_t SCENE_AIRPORT = 3;
 
-void LogModemText(int32_t level, const char *func, const char *text)
-{
-    ADP_LogPrint(level, TAG_RIL, "[%s] m%d %s", func, GetOstrelModemId(), text);
-}
-
 // Formats and sends one command without looking at its answer; a
 // formatting failure is logged under the sending step's name.
 void SendFormatted(const char *step, const char *failure, MallocPtr<char> command)
 {
     if (command == nullptr) {
-        LogModemText(ADP_LOG_ERROR, step, failure);
+        LogModemText(ADP_LOG_ERROR, TAG_RIL, step, failure);
         return;
     }
     SendIgnoringAnswer(command.get());
@@ -126,10 +121,10 @@ void HandleRubbishPktEvent(const uint8_t *data, uint16_t dataLen)
     }
     // The radio comes back on even when it could not be turned off.
     if (SendIgnoringAnswer(booster_cmd::kNrSwitch.radioOff) < 0) {
-        LogModemText(ADP_LOG_ERROR, __func__, "AT+CFUN=0 fail");
+        LogModemText(ADP_LOG_ERROR, TAG_RIL, __func__, "AT+CFUN=0 fail");
     }
     if (SendIgnoringAnswer(booster_cmd::kNrSwitch.radioOn) < 0) {
-        LogModemText(ADP_LOG_ERROR, __func__, "AT+CFUN=1 fail");
+        LogModemText(ADP_LOG_ERROR, TAG_RIL, __func__, "AT+CFUN=1 fail");
     }
 }
 

@@ -339,7 +339,7 @@ bool FormatRecBeam(const TtsCityInfo &city, char *buf, size_t size)
 {
     int n = snprintf(buf, size, "%s%d", "AT^RECBEAM=", city.beamNum);
     if (n < 0 || static_cast<size_t>(n) >= size) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d %s", "SendTtsRecReam", GetOstrelModemId(), "snprintf fail");
+        Log(ADP_LOG_ERROR, "SendTtsRecReam", "snprintf fail");
         return false;
     }
     size_t used = static_cast<size_t>(n);
@@ -409,7 +409,7 @@ bool FormatCommand(const char *func, char *buf, size_t size, int n, void *token)
 }
 
 // The answer line of a satellite query, or NULL after the log.
-const char *QueryLine(const char *func, const char *command, const char *prefix, AtResponsePtr &answer)
+char *QueryLine(const char *func, const char *command, const char *prefix, AtResponsePtr &answer)
 {
     AtResponse *resp = nullptr;
     int32_t ret = SendSingleLineAtCommand(command, prefix, &resp);
@@ -564,13 +564,13 @@ void HandleTtsReqSbinfo(void *token, const uint8_t *data, uint16_t dataLen)
 {
     Enter(__func__);
     AtResponsePtr answer;
-    const char *line = QueryLine(__func__, "AT^TTSSBINFO?", "^TTSSBINFO:", answer);
+    char *line = QueryLine(__func__, "AT^TTSSBINFO?", "^TTSSBINFO:", answer);
     if (line == nullptr) {
         Fail(token);
         return;
     }
     TtsSbInfo info {};
-    if (!ParseSbInfo(const_cast<char *>(line), info)) {
+    if (!ParseSbInfo(line, info)) {
         Fail(token);
         return;
     }
@@ -583,12 +583,12 @@ void HandleTtsReqCampBeamSysInfo(void *token, const uint8_t *data, uint16_t data
 {
     Enter(__func__);
     AtResponsePtr answer;
-    const char *line = QueryLine(__func__, "AT^BEAMSYSINFO?", "^BEAMSYSINFO:", answer);
+    char *line = QueryLine(__func__, "AT^BEAMSYSINFO?", "^BEAMSYSINFO:", answer);
     if (line == nullptr) {
         Fail(token);
         return;
     }
-    char *cursor = const_cast<char *>(line);
+    char *cursor = line;
     if (AtTokStart(&cursor) < 0) {
         Log(ADP_LOG_ERROR, __func__, "AtTokStart error");
         Fail(token);

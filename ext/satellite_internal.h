@@ -24,7 +24,8 @@ void UpdateSatelliteTtsCfg(bool enableTts);
 int32_t IssueRfvcomSwitch(unsigned long request);
 
 // The wait between two checks of the RSMC frequency estimate, in
-// microseconds.
+// microseconds, and its value unless a test shortened it.
+constexpr int64_t RSMC_CHECK_INTERVAL_US = 500000;
 extern std::atomic<int64_t> g_rsmcCheckIntervalUs;
 
 // Sees every switch IssueRfvcomSwitch makes: the request, whether the device

@@ -61,7 +61,7 @@ void SwitchToTtsFromCellular(int32_t modemId, void *token)
         }
     }
     if (failure != nullptr) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d %s", __func__, modemId, failure);
+        Log(ADP_LOG_ERROR, __func__, failure);
         (void)AtSendCurc(2);
         (void)SendAtCommand("AT+CREG=2", nullptr);
         CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
@@ -80,7 +80,7 @@ void SwitchToCellularFromTts(int32_t modemId, void *token)
     (void)AtSendCurc(2);
     (void)SendAtCommand("AT+CREG=2", nullptr);
     if (SetSysCfgInfo(&g_ttsSysCfgBackup[modemId]) != 0) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d %s", __func__, modemId, "set cellular mode fail");
+        Log(ADP_LOG_ERROR, __func__, "set cellular mode fail");
         SendTtsCurcCfg();
         (void)SendAtCommand("AT+CREG=1", nullptr);
         CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);

@@ -22,7 +22,7 @@
 #include "ril_queue.h"
 #include "satellite_internal.h"
 
-std::atomic<int64_t> g_rsmcCheckIntervalUs { 500000 };
+std::atomic<int64_t> g_rsmcCheckIntervalUs { RSMC_CHECK_INTERVAL_US };
 std::atomic<RfvcomSwitchObserver> g_rfvcomSwitchObserver { nullptr };
 
 namespace {

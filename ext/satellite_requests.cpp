@@ -27,13 +27,13 @@ void Fail(void *token)
 
 void LogStep(const char *func, const char *text)
 {
-    ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d %s", func, GetOstrelModemId(), text);
+    LogModemText(ADP_LOG_ERROR, TAG_RIL, func, text);
 }
 
 bool SendCfun(const char *func, const char *command)
 {
     if (SendAtCommandExpectOk(nullptr, command) != 0) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d Send At Command Fail", func, GetOstrelModemId());
+        LogStep(func, "Send At Command Fail");
         return false;
     }
     return true;
@@ -75,7 +75,6 @@ extern "C" {
 
 void RequestTtsDial(const void *data, size_t dataLen, void *token)
 {
-    int32_t modemId = GetOstrelModemId();
     if (data == nullptr || dataLen < sizeof(DialInfo)) {
         LogStep(__func__, "data is NULL");
         Fail(token);
@@ -94,13 +93,9 @@ void RequestTtsDial(const void *data, size_t dataLen, void *token)
     }
     const char *clir = dial->clir == 1 ? "I" : (dial->clir == 2 ? "i" : "");
     std::string command = std::string("ATD") + dial->address + clir + ";";
-    AtResponse *resp = nullptr;
-    int32_t ret = SendAtCommand(command.c_str(), &resp);
-    AtResponsePtr guard(resp);
-    if (ret != 0 || resp == nullptr || resp->success == 0) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d, cmd return errno: %d", __func__, modemId, ret);
+    if (SendAtCommandExpectOk(__func__, command.c_str()) != 0) {
         Fail(token);
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d end error", __func__, modemId);
+        LogStep(__func__, "end error");
         return;
     }
     CompleteRequest(token, VRIL_E_SUCCESS, nullptr, 0);

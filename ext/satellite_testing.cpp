@@ -5,10 +5,6 @@
 
 #include "satellite_internal.h"
 
-namespace {
-constexpr int64_t RSMC_CHECK_INTERVAL_US = 500000;
-}
-
 extern "C" void SetRsmcCheckIntervalForTest(int64_t microseconds)
 {
     g_rsmcCheckIntervalUs.store(microseconds > 0 ? microseconds : RSMC_CHECK_INTERVAL_US, std::memory_order_relaxed);

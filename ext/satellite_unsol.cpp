@@ -25,7 +25,7 @@ constexpr int32_t SIM_STATE_NOT_REPORTED = 1;
 
 void LogModem(const char *func, const char *text)
 {
-    ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d %s", func, GetOstrelModemId(), text);
+    LogModemText(ADP_LOG_ERROR, TAG_RIL, func, text);
 }
 
 // A copy of the line to tokenize, or NULL after the log.
