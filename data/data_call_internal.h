@@ -72,13 +72,15 @@ std::string ReadParam(const char *key, const char *defaultValue);
 // The timers' intervals in milliseconds, -1 for the product's 160 and 85
 // seconds; only the test knobs of data_testing.h set them.
 extern std::atomic<int64_t> g_setupTimeoutMs;
-/* The fast-dormancy repeat interval after a SIM ready, in milliseconds. */
+/* The fast-dormancy repeat interval after a SIM ready, in milliseconds; -1 for the product's 10 seconds. */
 extern std::atomic<int64_t> g_fastDormRepeatMs;
 extern std::atomic<int64_t> g_deactivateTimeoutMs;
 // The emergency PDN's setup and deactivation intervals in milliseconds, -1
 // for the product's 160 and 85 seconds; only the test knob sets them.
 extern std::atomic<int64_t> g_emcSetupTimeoutMs;
 extern std::atomic<int64_t> g_emcDeactivateTimeoutMs;
+// A timer's interval: the knob's milliseconds, or product while the knob is -1.
+struct timeval DelayOf(const std::atomic<int64_t> &knob, const struct timeval &product);
 // The intervals the timers run with.
 struct timeval SetupTimeoutDelay();
 struct timeval DeactivateTimeoutDelay();
@@ -121,7 +123,6 @@ int32_t ResolveSyscfgex(char *order, size_t orderSize, const char **orderText, c
 // The interval of the check that keeps the slave modem's data priority,
 // in milliseconds; -1 for the product's 30 seconds. Only the test knob sets it.
 extern std::atomic<int64_t> g_detachPsCheckMs;
-struct timeval DetachPsCheckDelay();
 
 // The TCP-reset link: what the kernel module reads, in host byte order.
 constexpr size_t TCP_IFNAME_LEN = 16;
