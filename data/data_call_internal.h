@@ -58,6 +58,8 @@ struct Ipv4CleanUp {
 // (FreePdpContext counts them); 0 for an index out of range. The caller
 // holds the modem's PDP mutex.
 uint32_t PdpSlotGeneration(int32_t pdpIndex);
+// The calling modem's slot at index, NULL for an index out of range.
+PdpContext *SlotAt(int32_t index);
 
 // What a call without an IPv6 address or name server reports for them.
 inline constexpr const char *NO_IPV6_ADDRESS = "0:0:0:0:0:0:0:0";
