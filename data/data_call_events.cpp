@@ -26,11 +26,6 @@ constexpr int32_t BEARER_BOOSTER_LEN = 12;
 constexpr int32_t CGCONTRDP_SKIPPED_FIELDS = 16;
 constexpr int32_t PS_ERROR_RAT_TYPE_CHANGE = 15;
 
-bool Is(const char *text, const char *value)
-{
-    return text != nullptr && strcmp(text, value) == 0;
-}
-
 void StoreDendCause(int32_t errorCode)
 {
     char value[16];

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "at_channel.h"
@@ -67,6 +68,12 @@ inline constexpr const char *NO_IPV6_DNSES = "0:0:0:0:0:0:0:0 0:0:0:0:0:0:0:0";
 
 // States 2, 3 and 9: at least one family of the call is up.
 bool IsUpState(int32_t state);
+
+// True when text (NULL allowed) is value, as a slot's PDP type is compared.
+inline bool Is(const char *text, const char *value)
+{
+    return text != nullptr && strcmp(text, value) == 0;
+}
 
 // A parameter's text, or defaultValue when it is not set.
 std::string ReadParam(const char *key, const char *defaultValue);

@@ -65,11 +65,6 @@ int32_t IndexOf(const PdpContext *slot)
     return static_cast<int32_t>(slot - table);
 }
 
-bool Is(const char *text, const char *value)
-{
-    return text != nullptr && strcmp(text, value) == 0;
-}
-
 char *BackupCmd(int32_t which)
 {
     int32_t modemId = GetOstrelModemId();
