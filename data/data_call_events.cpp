@@ -553,7 +553,7 @@ void OnDataConnEvent(void *param)
     // Only the retried call's slot, under its spare cid, completes the
     // retry; another call that comes up meanwhile leaves it running.
     RilDirectRetryConfig *retry = GetRilDirectRetryConfig();
-    if (DirectRetryRunningOn(index) && (slot->cid == 7 || slot->cid == 8) && slot->state == PDP_STATE_CONNECTED) {
+    if (DirectRetryRunningOn(index) && DirectRetryCarriesDefaultCall(slot) && slot->state == PDP_STATE_CONNECTED) {
         retry->doingFlag = 0;
         if (slot->directRetryLeft > 0) {
             --slot->directRetryLeft;
