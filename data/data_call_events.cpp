@@ -26,11 +26,6 @@ constexpr int32_t BEARER_BOOSTER_LEN = 12;
 constexpr int32_t CGCONTRDP_SKIPPED_FIELDS = 16;
 constexpr int32_t PS_ERROR_RAT_TYPE_CHANGE = 15;
 
-bool Is(const char *text, const char *value)
-{
-    return text != nullptr && strcmp(text, value) == 0;
-}
-
 void StoreDendCause(int32_t errorCode)
 {
     char value[16];
@@ -558,7 +553,7 @@ void OnDataConnEvent(void *param)
     // Only the retried call's slot, under its spare cid, completes the
     // retry; another call that comes up meanwhile leaves it running.
     RilDirectRetryConfig *retry = GetRilDirectRetryConfig();
-    if (DirectRetryRunningOn(index) && (slot->cid == 7 || slot->cid == 8) && slot->state == PDP_STATE_CONNECTED) {
+    if (DirectRetryRunningOn(index) && DirectRetryCarriesDefaultCall(slot) && slot->state == PDP_STATE_CONNECTED) {
         retry->doingFlag = 0;
         if (slot->directRetryLeft > 0) {
             --slot->directRetryLeft;

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "at_channel.h"
@@ -58,6 +59,8 @@ struct Ipv4CleanUp {
 // (FreePdpContext counts them); 0 for an index out of range. The caller
 // holds the modem's PDP mutex.
 uint32_t PdpSlotGeneration(int32_t pdpIndex);
+// The calling modem's slot at index, NULL for an index out of range.
+PdpContext *SlotAt(int32_t index);
 
 // What a call without an IPv6 address or name server reports for them.
 inline constexpr const char *NO_IPV6_ADDRESS = "0:0:0:0:0:0:0:0";
@@ -66,19 +69,27 @@ inline constexpr const char *NO_IPV6_DNSES = "0:0:0:0:0:0:0:0 0:0:0:0:0:0:0:0";
 // States 2, 3 and 9: at least one family of the call is up.
 bool IsUpState(int32_t state);
 
+// True when text (NULL allowed) is value, as a slot's PDP type is compared.
+inline bool Is(const char *text, const char *value)
+{
+    return text != nullptr && strcmp(text, value) == 0;
+}
+
 // A parameter's text, or defaultValue when it is not set.
 std::string ReadParam(const char *key, const char *defaultValue);
 
 // The timers' intervals in milliseconds, -1 for the product's 160 and 85
 // seconds; only the test knobs of data_testing.h set them.
 extern std::atomic<int64_t> g_setupTimeoutMs;
-/* The fast-dormancy repeat interval after a SIM ready, in milliseconds. */
+/* The fast-dormancy repeat interval after a SIM ready, in milliseconds; -1 for the product's 10 seconds. */
 extern std::atomic<int64_t> g_fastDormRepeatMs;
 extern std::atomic<int64_t> g_deactivateTimeoutMs;
 // The emergency PDN's setup and deactivation intervals in milliseconds, -1
 // for the product's 160 and 85 seconds; only the test knob sets them.
 extern std::atomic<int64_t> g_emcSetupTimeoutMs;
 extern std::atomic<int64_t> g_emcDeactivateTimeoutMs;
+// A timer's interval: the knob's milliseconds, or product while the knob is -1.
+struct timeval DelayOf(const std::atomic<int64_t> &knob, const struct timeval &product);
 // The intervals the timers run with.
 struct timeval SetupTimeoutDelay();
 struct timeval DeactivateTimeoutDelay();
@@ -121,7 +132,6 @@ int32_t ResolveSyscfgex(char *order, size_t orderSize, const char **orderText, c
 // The interval of the check that keeps the slave modem's data priority,
 // in milliseconds; -1 for the product's 30 seconds. Only the test knob sets it.
 extern std::atomic<int64_t> g_detachPsCheckMs;
-struct timeval DetachPsCheckDelay();
 
 // The TCP-reset link: what the kernel module reads, in host byte order.
 constexpr size_t TCP_IFNAME_LEN = 16;

@@ -105,18 +105,6 @@ constexpr struct timeval DEACTIVATE_TIMEOUT = { 85, 0 };
 std::array<std::atomic<int32_t>, MODEM_MAX> g_pdpMultiState {};
 std::array<std::atomic<int32_t>, MODEM_MAX> g_interceptedImsCid { -1, -1, -1 };
 
-struct timeval DelayOf(const std::atomic<int64_t> &knob, const struct timeval &product)
-{
-    int64_t ms = knob.load(std::memory_order_relaxed);
-    if (ms < 0) {
-        return product;
-    }
-    struct timeval delay {};
-    delay.tv_sec = static_cast<time_t>(ms / 1000);
-    delay.tv_usec = static_cast<suseconds_t>((ms % 1000) * 1000);
-    return delay;
-}
-
 // The host's request, read only as far as its length reaches.
 struct SetupDataCallInput {
     const char *apn = nullptr;
@@ -968,6 +956,18 @@ int32_t FindTimedOutSlot(const char *caller, const char *label, int32_t tokenWor
         ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] %s: request [%u] not found", caller, label, TokenLogId(tokenWord));
     }
     return index;
+}
+
+struct timeval DelayOf(const std::atomic<int64_t> &knob, const struct timeval &product)
+{
+    int64_t ms = knob.load(std::memory_order_relaxed);
+    if (ms < 0) {
+        return product;
+    }
+    struct timeval delay {};
+    delay.tv_sec = static_cast<time_t>(ms / 1000);
+    delay.tv_usec = static_cast<suseconds_t>((ms % 1000) * 1000);
+    return delay;
 }
 
 struct timeval SetupTimeoutDelay()

@@ -32,7 +32,7 @@ void SetEmcPdnTimeoutsForTest(int64_t setupMs, int64_t deactivateMs)
 
 void SetFastDormRepeatIntervalForTest(int64_t ms)
 {
-    g_fastDormRepeatMs.store(ms < 0 ? 10000 : ms, std::memory_order_relaxed);
+    g_fastDormRepeatMs.store(ms, std::memory_order_relaxed);
 }
 
 void SetDetachPsCheckIntervalForTest(int64_t ms)

@@ -56,15 +56,6 @@ int32_t RetryChannel()
     return IsSupportSixAtChan() ? 5 : 0;
 }
 
-PdpContext *SlotAt(int32_t pdpIndex)
-{
-    PdpContext *table = GetPdpContextTbl();
-    if (table == nullptr || pdpIndex < 0 || pdpIndex >= GetPdpContextTblSize()) {
-        return nullptr;
-    }
-    return &table[pdpIndex];
-}
-
 int32_t IndexOf(const PdpContext *slot)
 {
     PdpContext *table = GetPdpContextTbl();
@@ -72,11 +63,6 @@ int32_t IndexOf(const PdpContext *slot)
         return -1;
     }
     return static_cast<int32_t>(slot - table);
-}
-
-bool Is(const char *text, const char *value)
-{
-    return text != nullptr && strcmp(text, value) == 0;
 }
 
 char *BackupCmd(int32_t which)

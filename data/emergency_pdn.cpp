@@ -56,18 +56,6 @@ uintptr_t NextRequestNumber(int32_t modemId)
     return number;
 }
 
-struct timeval DelayOf(const std::atomic<int64_t> &knob, const struct timeval *product)
-{
-    int64_t ms = knob.load(std::memory_order_relaxed);
-    if (ms < 0) {
-        return *product;
-    }
-    struct timeval delay {};
-    delay.tv_sec = static_cast<time_t>(ms / 1000);
-    delay.tv_usec = static_cast<suseconds_t>((ms % 1000) * 1000);
-    return delay;
-}
-
 // The record waits for the host's request: its token and number, and the
 // timer that answers it if the modem never does.
 void WaitForModem(EmcPdpContext *record, void *token, int32_t state, TimedCallback timeout,
@@ -377,7 +365,7 @@ void RequestSetupDataCallEmergency(const void *data, size_t dataLen, void *token
         return;
     }
     WaitForModem(record, token, EMC_PDN_STATE_CONNECTING, SetupDataCallEmergencyTimeout,
-        DelayOf(g_emcSetupTimeoutMs, GetActivePdpTimeoutAddr()));
+        DelayOf(g_emcSetupTimeoutMs, *GetActivePdpTimeoutAddr()));
 }
 
 void RequestDeactivateDataCallEmergency(const void *data, size_t dataLen, void *token)
@@ -400,7 +388,7 @@ void RequestDeactivateDataCallEmergency(const void *data, size_t dataLen, void *
         return;
     }
     WaitForModem(record, token, EMC_PDN_STATE_DISCONNECTING, DeactivateDataCallEmergencyTimeout,
-        DelayOf(g_emcDeactivateTimeoutMs, GetDeactivePdpTimeoutAddr()));
+        DelayOf(g_emcDeactivateTimeoutMs, *GetDeactivePdpTimeoutAddr()));
 }
 
 void OnEmcDataConnect(void *param)

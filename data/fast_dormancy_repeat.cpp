@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int64_t REPEAT_INTERVAL_MS = 10000;
+constexpr struct timeval REPEAT_INTERVAL = { 10, 0 };
 constexpr int32_t REPEATS_AFTER_SIM_READY = 2;
 constexpr int32_t SCREEN_UNKNOWN = 2;
 constexpr uint32_t SCREEN_ON_BIT = 1;
@@ -57,7 +57,7 @@ DormancyState &State()
 
 } // namespace
 
-std::atomic<int64_t> g_fastDormRepeatMs { REPEAT_INTERVAL_MS };
+std::atomic<int64_t> g_fastDormRepeatMs { -1 };
 
 namespace {
 
@@ -109,14 +109,6 @@ int32_t MonotonicSeconds()
     struct timespec now {};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<int32_t>(now.tv_sec);
-}
-
-struct timeval IntervalOf(int64_t ms)
-{
-    struct timeval interval {};
-    interval.tv_sec = static_cast<time_t>(ms / MS_PER_SECOND);
-    interval.tv_usec = static_cast<suseconds_t>((ms % MS_PER_SECOND) * MS_PER_SECOND);
-    return interval;
 }
 
 // The short dormancy of the window, without answer lines.
@@ -194,7 +186,7 @@ const struct timeval *GetTimeValSetFdAddr(void)
     // Each caller gets its own copy: the interval is a product constant that
     // only the tests change.
     thread_local struct timeval interval;
-    interval = IntervalOf(g_fastDormRepeatMs.load(std::memory_order_relaxed));
+    interval = DelayOf(g_fastDormRepeatMs, REPEAT_INTERVAL);
     return &interval;
 }
 

@@ -105,14 +105,6 @@ bool IsActiveState(int32_t state)
     return state == PDP_STATE_ACTIVATING || IsUpState(state);
 }
 
-PdpContext *SlotAt(int32_t index)
-{
-    if (index < 0 || index >= GetPdpContextTblSize()) {
-        return nullptr;
-    }
-    return &GetPdpContextTbl()[index];
-}
-
 // Hands one held token over: a host token is answered, a retry copy freed.
 // Either way the field is empty afterwards, so nothing answers it twice.
 void ReleaseToken(void *&token, uint8_t &isCopy, int32_t error, const void *response, size_t responseLen)
@@ -621,6 +613,14 @@ int32_t GetAllowDefPdnTeardownFlg(void)
 }
 
 } // extern "C"
+
+PdpContext *SlotAt(int32_t index)
+{
+    if (index < 0 || index >= GetPdpContextTblSize()) {
+        return nullptr;
+    }
+    return &GetPdpContextTbl()[index];
+}
 
 uint32_t PdpSlotGeneration(int32_t pdpIndex)
 {

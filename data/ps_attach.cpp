@@ -40,6 +40,7 @@ constexpr size_t ORDER_BUFFER_LEN = 20;
 constexpr size_t ORDER_MAX = ORDER_BUFFER_LEN - 1;
 constexpr int32_t BOOSTER_CHANNEL = 2;
 constexpr int32_t DETACH_CHECK_CHANNEL = 1;
+constexpr struct timeval DETACH_CHECK_INTERVAL = { 30, 0 };
 
 constexpr const char *NR_ORDER = "08030201";
 constexpr const char *LTE_ORDER = "030201";
@@ -302,7 +303,7 @@ void RequestDetachPs(void *token)
         return;
     }
     if (modemId == 0 && SupportImproveSlaveModemDataPrior() && SendAtCommandExpectOk(__func__, BOOSTER_ENTER) == 0) {
-        struct timeval delay = DetachPsCheckDelay();
+        struct timeval delay = DelayOf(g_detachPsCheckMs, DETACH_CHECK_INTERVAL);
         RequestAsyncTimedCallback(CheckDetachPsStateCallback, nullptr, &delay, DETACH_CHECK_CHANNEL);
         CompleteRequest(token, VRIL_E_SUCCESS, nullptr, 0);
         return;
@@ -411,7 +412,7 @@ void CheckDetachPsStateCallback(void *param)
         return;
     }
     RequestAsyncTimedCallback(KeepImproveSlaveModemDataPriorCallback, nullptr, nullptr, BOOSTER_CHANNEL);
-    struct timeval delay = DetachPsCheckDelay();
+    struct timeval delay = DelayOf(g_detachPsCheckMs, DETACH_CHECK_INTERVAL);
     RequestAsyncTimedCallback(CheckDetachPsStateCallback, nullptr, &delay, DETACH_CHECK_CHANNEL);
 }
 
@@ -538,16 +539,3 @@ int32_t ResolveSyscfgex(char *order, size_t orderSize, const char **orderText, c
 }
 
 std::atomic<int64_t> g_detachPsCheckMs { -1 };
-
-struct timeval DetachPsCheckDelay()
-{
-    constexpr time_t PRODUCT_SECONDS = 30;
-    int64_t ms = g_detachPsCheckMs.load(std::memory_order_relaxed);
-    if (ms < 0) {
-        return { PRODUCT_SECONDS, 0 };
-    }
-    struct timeval delay {};
-    delay.tv_sec = static_cast<time_t>(ms / 1000);
-    delay.tv_usec = static_cast<suseconds_t>((ms % 1000) * 1000);
-    return delay;
-}

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "../ext/booster_wire.h"
 #include "at_channel.h"
 #include "at_tok.h"
 #include "booster_channel.h"
@@ -47,19 +48,8 @@ void Log(int32_t level, const char *func, const char *text)
     ADP_LogPrint(level, TAG_RIL, "[%s] %s", func, text);
 }
 
-void PutU16(uint8_t *at, uint32_t value)
-{
-    at[0] = static_cast<uint8_t>(value & 0xFF);
-    at[1] = static_cast<uint8_t>((value >> 8) & 0xFF);
-}
-
-void PutI32(uint8_t *at, int32_t value)
-{
-    uint32_t v = static_cast<uint32_t>(value);
-    for (int32_t i = 0; i < 4; ++i) {
-        at[i] = static_cast<uint8_t>((v >> (8 * i)) & 0xFF);
-    }
-}
+using booster_wire::WriteI32Le;
+using booster_wire::WriteU16Le;
 
 // The notice's header: <totalLength>,<sectionNum>,<version>
 bool ParseUrspNotice(char *line, int32_t &totalLength, int32_t &sectionNum, int32_t &version)
@@ -156,13 +146,13 @@ bool ReportUePolicySegment(int32_t section, int32_t sectionNum, int32_t version,
     if (section == 1) {
         *firstByte = dataLen > 0 ? segment[header] : 0;
     }
-    PutU16(segment.data(), BOOSTER_TLV_URSP_REPORT);
-    PutU16(segment.data() + 2, static_cast<uint32_t>(size - BOOSTER_TLV_HEADER_LEN));
+    WriteU16Le(segment.data(), BOOSTER_TLV_URSP_REPORT);
+    WriteU16Le(segment.data() + 2, static_cast<uint16_t>(size - BOOSTER_TLV_HEADER_LEN));
     segment[4] = *firstByte;
     segment[5] = static_cast<uint8_t>(sectionNum);
     segment[6] = static_cast<uint8_t>(section);
     if (section == 1) {
-        PutU16(segment.data() + 7, static_cast<uint32_t>(version) & 0xFFFF);
+        WriteU16Le(segment.data() + 7, static_cast<uint16_t>(version));
     }
     UnsolicitedDealCommBooster(MODULE_ID_WAVE_MAPPING, static_cast<int16_t>(size), segment.data());
     return true;
@@ -385,12 +375,12 @@ void UnsolicitedApnAmbr(const char *s, const char *)
         return;
     }
     std::vector<uint8_t> record(APN_AMBR_HEADER_LEN + apnLen, 0);
-    PutU16(record.data(), BOOSTER_TLV_APN_AMBR);
-    PutU16(record.data() + 2, static_cast<uint32_t>(record.size() - BOOSTER_TLV_HEADER_LEN));
-    PutI32(record.data() + 4, modemId);
-    PutI32(record.data() + 8, psi);
-    PutI32(record.data() + 12, dl);
-    PutI32(record.data() + 16, ul);
+    WriteU16Le(record.data(), BOOSTER_TLV_APN_AMBR);
+    WriteU16Le(record.data() + 2, static_cast<uint16_t>(record.size() - BOOSTER_TLV_HEADER_LEN));
+    WriteI32Le(record.data() + 4, modemId);
+    WriteI32Le(record.data() + 8, psi);
+    WriteI32Le(record.data() + 12, dl);
+    WriteI32Le(record.data() + 16, ul);
     memcpy(record.data() + APN_AMBR_HEADER_LEN, apn, apnLen);
     UnsolicitedDealCommBooster(MODULE_ID_WAVE_MAPPING, static_cast<int16_t>(record.size()), record.data());
 }

@@ -2,7 +2,6 @@
 // command, or chunks of 255 bytes for larger transparent files, an FDN
 // record update through the modem's phonebook, and the CDMA ESN/MEID store.
 // Every answer also goes to the SIM file cache.
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +11,7 @@
 #include "at_channel.h"
 #include "at_tok.h"
 #include "at_validator.h"
+#include "call_control.h"
 #include "card_status.h"
 #include "ril_core.h"
 #include "ril_platform.h"
@@ -37,24 +37,6 @@ constexpr size_t PIN2_MIN = 4;
 constexpr size_t PIN2_MAX = 8;
 constexpr int32_t VSIM_SLOT = 2;
 constexpr size_t ICCID_DIGITS = 20;
-
-std::string Format(const char *format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char *format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    va_list again;
-    va_copy(again, args);
-    int n = vsnprintf(nullptr, 0, format, args);
-    va_end(args);
-    std::string out;
-    if (n > 0) {
-        out.resize(static_cast<size_t>(n));
-        vsnprintf(out.data(), out.size() + 1, format, again);
-    }
-    va_end(again);
-    return out;
-}
 
 bool HasText(const char *text)
 {
@@ -109,7 +91,7 @@ bool ChooseCommandForm(const SimIoInfo *args, CommandForm &form)
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d can not support isim now", "RequestSimIo", GetOstrelModemId());
         return false;
     }
-    form = { "^CRLA", "^CRLA:", Format("%u,", id) };
+    form = { "^CRLA", "^CRLA:", FormatCallCommand("%u,", id) };
     return true;
 }
 
@@ -347,9 +329,9 @@ int32_t UpdateFdn(const SimIoInfo *args, void *token)
         return 0;
     }
     std::string command = entry.number.empty() && entry.text.empty()
-        ? Format("AT^CPBW=%d", args->p1)
-        : Format("AT^CPBW=%d,\"%s\",%d,\"%s\",%d", args->p1, entry.number.c_str(), entry.type, entry.text.c_str(),
-              entry.coding);
+        ? FormatCallCommand("AT^CPBW=%d", args->p1)
+        : FormatCallCommand("AT^CPBW=%d,\"%s\",%d,\"%s\",%d", args->p1, entry.number.c_str(), entry.type,
+              entry.text.c_str(), entry.coding);
     answer = nullptr;
     ret = SendAtCommand(command.c_str(), &answer);
     AtResponsePtr guard(answer);
@@ -417,8 +399,8 @@ void RequestStoreEsnMeidMe(const SimIoInfo *args, void *token)
     }
     char hex[ESN_DATA_CHARS + 1] = {0};
     BinaryToString(bytes, sizeof(bytes), hex);
-    std::string apdu = Format(fake ? "A0DE%02X0008%s" : "80DE%02X0008%s", p1, hex);
-    std::string command = Format("AT+CGLA=%u,26,\"%s\"", static_cast<uint32_t>(ids[0]), apdu.c_str());
+    std::string apdu = FormatCallCommand(fake ? "A0DE%02X0008%s" : "80DE%02X0008%s", p1, hex);
+    std::string command = FormatCallCommand("AT+CGLA=%u,26,\"%s\"", static_cast<uint32_t>(ids[0]), apdu.c_str());
     AtResponse *answer = nullptr;
     int32_t ret = SendSingleLineAtCommand(command.c_str(), "+CGLA:", &answer);
     AtResponsePtr guard(answer);
@@ -485,7 +467,7 @@ bool AreHostTextsValid(const SimIoInfo *args)
 
 bool VerifyPin2(const char *pin2)
 {
-    std::string command = Format("AT^CPIN2=\"%s\"", pin2);
+    std::string command = FormatCallCommand("AT^CPIN2=\"%s\"", pin2);
     AtResponse *answer = nullptr;
     int32_t ret = SendAtCommand(command.c_str(), &answer);
     bool ok = ret == 0 && answer != nullptr && answer->success != 0;
@@ -615,10 +597,10 @@ void RequestSimIo(const void *data, size_t dataLen, void *token)
     }
     const char *commandData = hasData ? args->data : (strcmp(suffix, "5F3A") == 0 ? "00" : nullptr);
     std::string command = commandData != nullptr
-        ? Format("AT%s=%s%d,%d,%d,%d,%d,\"%s\",\"%s\"", form.command, form.session.c_str(), args->command,
+        ? FormatCallCommand("AT%s=%s%d,%d,%d,%d,%d,\"%s\",\"%s\"", form.command, form.session.c_str(), args->command,
               args->fileid, args->p1, args->p2, args->p3, commandData, path)
-        : Format("AT%s=%s%d,%d,%d,%d,%d,,\"%s\"", form.command, form.session.c_str(), args->command, args->fileid,
-              args->p1, args->p2, args->p3, path);
+        : FormatCallCommand("AT%s=%s%d,%d,%d,%d,%d,,\"%s\"", form.command, form.session.c_str(), args->command,
+              args->fileid, args->p1, args->p2, args->p3, path);
     AtResponse *answer = nullptr;
     int32_t ret = SendSingleLineAtCommand(command.c_str(), form.prefix, &answer);
     AtResponsePtr guard(answer);

@@ -80,14 +80,14 @@ void LogInTable(const char *name, uint32_t fileId, int32_t row)
     ADP_LogPrint(ADP_LOG_DEBUG, TAG_RIL, "[%s] m%d EF(0x%04X) is in table[%d]", name, GetOstrelModemId(), fileId, row);
 }
 
-bool IsUsimCard(const char *caller, int32_t level)
+bool IsUsimCard(const char *caller)
 {
     int32_t cardMode = -1;
     int32_t hasC = -1;
     int32_t hasG = -1;
     GetCardTypeTriple(&cardMode, &hasC, &hasG);
     if (cardMode != SIM_APP_TYPE_USIM || hasG != 1) {
-        ADP_LogPrint(level, TAG_RIL, "[%s] m%d not USIM card", caller, GetOstrelModemId());
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d not USIM card", caller, GetOstrelModemId());
         return false;
     }
     return true;
@@ -107,7 +107,7 @@ SimIoInfo UstRead(int32_t command, uint32_t fileId, const char *path, int32_t p3
 int32_t GetEfUst(void)
 {
     int32_t modemId = GetOstrelModemId();
-    if (!IsUsimCard("GetEfUst", ADP_LOG_ERROR)) {
+    if (!IsUsimCard("GetEfUst")) {
         return -1;
     }
     uint32_t session = static_cast<uint32_t>(GetSimAppsSessionIdAddr()[1]);
@@ -245,7 +245,7 @@ int32_t QueryFdnServiceAvailable(void)
 void GetEfSuciCal(void)
 {
     int32_t modemId = GetOstrelModemId();
-    if (!IsUsimCard(__func__, ADP_LOG_ERROR)) {
+    if (!IsUsimCard(__func__)) {
         return;
     }
     // The size of the 2G record, as for every other GET RESPONSE here.
