@@ -17,6 +17,7 @@
 #include "ext_services.h"
 #include "fake_host.h"
 #include "modem_control.h"
+#include "modem_threads.h"
 #include "platform_parameter.h"
 #include "ril_core.h"
 #include "scripted_modem.h"
@@ -141,14 +142,6 @@ auto OnModem(int32_t modemId, F f)
         result = f();
     }).join();
     return result;
-}
-
-inline void SetRadio(int32_t modemId, VrilRadioState state)
-{
-    std::thread([&] {
-        SetOstrelModemId(modemId);
-        SetRadioState(state);
-    }).join();
 }
 
 struct Exchange {

@@ -4,13 +4,13 @@
 
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "booster_channel.h"
 #include "ext_services.h"
 #include "fake_host.h"
 #include "modem_control.h"
+#include "modem_threads.h"
 #include "ril_core.h"
 #include "scripted_modem.h"
 #include "testkit_gtest.h"
@@ -82,14 +82,6 @@ Bytes BoosterFrame(int32_t event, uint16_t module, const Bytes &stream)
     PutU16(payload, static_cast<uint16_t>(stream.size()));
     payload.insert(payload.end(), stream.begin(), stream.end());
     return RawFrame(OEM_HOOK_COMM_BOOSTER, event, payload);
-}
-
-void SetRadio(int32_t modemId, VrilRadioState state)
-{
-    std::thread([&] {
-        SetOstrelModemId(modemId);
-        SetRadioState(state);
-    }).join();
 }
 
 // A started library with modem 0 powered on, its AT initialisation held

@@ -36,10 +36,7 @@ using testkit::ScriptedModem;
 
 using testkit::OnModemThread;
 
-inline void SetRadio(int32_t modemId, VrilRadioState state)
-{
-    OnModemThread(modemId, [state] { SetRadioState(state); });
-}
+using testkit::SetRadio;
 
 inline std::string Param(const char *key)
 {
