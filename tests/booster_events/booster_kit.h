@@ -16,6 +16,7 @@
 #include "booster_channel.h"
 #include "ext_services.h"
 #include "fake_host.h"
+#include "frame_bytes.h"
 #include "modem_control.h"
 #include "modem_threads.h"
 #include "platform_parameter.h"
@@ -29,20 +30,6 @@ namespace boostertest {
 
 using namespace testkit;
 using Bytes = std::vector<uint8_t>;
-
-inline void PutU16(Bytes &b, uint16_t v)
-{
-    b.push_back(static_cast<uint8_t>(v & 0xFF));
-    b.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-inline void PutI32(Bytes &b, int32_t value)
-{
-    uint32_t v = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i) {
-        b.push_back(static_cast<uint8_t>((v >> (8 * i)) & 0xFF));
-    }
-}
 
 inline Bytes Ints(std::initializer_list<int32_t> values)
 {
