@@ -35,6 +35,15 @@ inline void SetRadio(int32_t modemId, VrilRadioState state)
     OnModemThread(modemId, [state] { SetRadioState(state); });
 }
 
+// Runs `fn` on a thread that belongs to `modemId` and gives back its value.
+template <typename Fn>
+auto OnModem(int32_t modemId, Fn fn)
+{
+    decltype(fn()) value {};
+    OnModemThread(modemId, [&] { value = fn(); });
+    return value;
+}
+
 namespace detail {
 
 struct CommandJob {

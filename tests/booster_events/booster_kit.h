@@ -9,7 +9,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -117,18 +116,6 @@ inline std::string Seen(const Command &c)
 inline std::string Prompted(const std::string &command, const std::string &pdu)
 {
     return command + "\r> " + pdu + "\x1a";
-}
-
-// Runs f on a thread of the given modem (the library's getters read the thread's modem).
-template <typename F>
-auto OnModem(int32_t modemId, F f)
-{
-    decltype(f()) result {};
-    std::thread([&] {
-        SetOstrelModemId(modemId);
-        result = f();
-    }).join();
-    return result;
 }
 
 struct Exchange {

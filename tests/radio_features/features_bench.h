@@ -138,9 +138,7 @@ protected:
     template <typename Fn>
     auto OnModem(Fn fn, int32_t modemId = 0)
     {
-        decltype(fn()) value {};
-        OnModemThread(modemId, [&] { value = fn(); });
-        return value;
+        return testkit::OnModem(modemId, fn);
     }
 
     std::unique_ptr<RadioBench> bench;

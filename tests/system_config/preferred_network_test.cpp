@@ -26,6 +26,7 @@
 #include "vril_types.h"
 
 using namespace radio_test;
+using testkit::OnModem;
 
 namespace {
 
@@ -57,14 +58,6 @@ std::atomic<int32_t> g_now { 1000 };
 int32_t TestNow()
 {
     return g_now.load();
-}
-
-template <typename Fn>
-auto OnModem(int32_t modemId, Fn fn)
-{
-    decltype(fn()) value {};
-    OnModemThread(modemId, [&] { value = fn(); });
-    return value;
 }
 
 std::string PendingCommand(int32_t modemId = 0)
