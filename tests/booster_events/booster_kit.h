@@ -61,12 +61,7 @@ inline Bytes EventFrame(uint16_t event, const Bytes &data)
     PutU16(payload, MODULE_ID_RIL);
     PutU16(payload, static_cast<uint16_t>(stream.size()));
     payload.insert(payload.end(), stream.begin(), stream.end());
-    Bytes b = { 'Q', 'O', 'E', 'M', 'H', 'O', 'O', 'K' };
-    PutI32(b, OEM_HOOK_COMM_BOOSTER);
-    PutI32(b, static_cast<int32_t>(payload.size()) + 2 + 4);
-    PutI32(b, COMM_BOOSTER_SET);
-    PutU16(b, static_cast<uint16_t>(payload.size()));
-    return Cat(b, payload);
+    return RawFrame(OEM_HOOK_COMM_BOOSTER, COMM_BOOSTER_SET, payload);
 }
 
 // A module-101 get-info frame.
@@ -79,12 +74,7 @@ inline Bytes InfoFrame(uint16_t msgId)
     PutU16(payload, MODULE_ID_RIL);
     PutU16(payload, static_cast<uint16_t>(stream.size()));
     payload.insert(payload.end(), stream.begin(), stream.end());
-    Bytes b = { 'Q', 'O', 'E', 'M', 'H', 'O', 'O', 'K' };
-    PutI32(b, OEM_HOOK_COMM_BOOSTER);
-    PutI32(b, static_cast<int32_t>(payload.size()) + 2 + 4);
-    PutI32(b, COMM_BOOSTER_GET_INFO);
-    PutU16(b, static_cast<uint16_t>(payload.size()));
-    return Cat(b, payload);
+    return RawFrame(OEM_HOOK_COMM_BOOSTER, COMM_BOOSTER_GET_INFO, payload);
 }
 
 // A TLV as the booster receives it.
