@@ -1,5 +1,6 @@
 // Bytes as the tests build them for the library and read them back: words in
-// little-endian order, upper-case hex text, and the request-59 frame.
+// little-endian order, upper-case hex text, the request-59 frame and the
+// booster report frame.
 #ifndef TESTKIT_FRAME_BYTES_H
 #define TESTKIT_FRAME_BYTES_H
 
@@ -50,6 +51,18 @@ inline std::vector<uint8_t> RawFrame(int32_t hookId, int32_t eventId, const std:
         b.push_back(static_cast<uint8_t>(payload.size()));
     }
     b.insert(b.end(), payload.begin(), payload.end());
+    return b;
+}
+
+// The host's report 1028 of a booster stream of `module`.
+inline std::vector<uint8_t> HostStreamFrame(uint16_t module, const std::vector<uint8_t> &stream)
+{
+    std::vector<uint8_t> b = { 'Q', 'O', 'E', 'M', 'H', 'O', 'O', 'K' };
+    PutI32(b, OEM_HOOK_COMM_BOOSTER_IND);
+    PutI32(b, static_cast<int32_t>(stream.size()) + 4);
+    PutU16(b, module);
+    PutU16(b, static_cast<uint16_t>(stream.size()));
+    b.insert(b.end(), stream.begin(), stream.end());
     return b;
 }
 

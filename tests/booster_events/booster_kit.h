@@ -89,12 +89,7 @@ inline Bytes Tlv(uint16_t type, const Bytes &value)
 // The host's report 1028 of a stream of module 100 holding those bytes.
 inline Bytes WaveMappingFrame(const Bytes &stream)
 {
-    Bytes b = { 'Q', 'O', 'E', 'M', 'H', 'O', 'O', 'K' };
-    PutI32(b, OEM_HOOK_COMM_BOOSTER_IND);
-    PutI32(b, static_cast<int32_t>(stream.size()) + 4);
-    PutU16(b, MODULE_ID_WAVE_MAPPING);
-    PutU16(b, static_cast<uint16_t>(stream.size()));
-    return Cat(b, stream);
+    return HostStreamFrame(MODULE_ID_WAVE_MAPPING, stream);
 }
 
 // A command as the modem saw it: a PDU follows the "> " prompt and ends with Ctrl-Z.

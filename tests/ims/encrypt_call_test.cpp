@@ -29,13 +29,7 @@ const std::vector<std::string> kFamilies = { "AT^ECCALL", "AT^ECCAP", "AT^ECCTRL
 // Request 59 for the encrypted-call service: one-byte dataLen.
 Bytes Frame(int32_t event, const Bytes &payload)
 {
-    Bytes b = { 'Q', 'O', 'E', 'M', 'H', 'O', 'O', 'K' };
-    PutI32(b, OEM_HOOK_ENCRYPT_CALL);
-    PutI32(b, static_cast<int32_t>(payload.size()) + 1 + 4);
-    PutI32(b, event);
-    b.push_back(static_cast<uint8_t>(payload.size()));
-    b.insert(b.end(), payload.begin(), payload.end());
-    return b;
+    return testkit::RawFrame(OEM_HOOK_ENCRYPT_CALL, event, payload);
 }
 
 // int32 mode, number length, the number.

@@ -293,17 +293,6 @@ bool IsFrame(const Report &report)
     return report.bytes.size() >= 16;
 }
 
-Bytes HostStreamFrame(uint16_t module, const Bytes &stream)
-{
-    Bytes b = { 'Q', 'O', 'E', 'M', 'H', 'O', 'O', 'K' };
-    PutI32(b, OEM_HOOK_COMM_BOOSTER_IND);
-    PutI32(b, static_cast<int32_t>(stream.size()) + 4);
-    PutU16(b, module);
-    PutU16(b, static_cast<uint16_t>(stream.size()));
-    b.insert(b.end(), stream.begin(), stream.end());
-    return b;
-}
-
 } // namespace
 
 TEST_F(OemHook, BoosterNotificationsReachTheHostFromBothChannelTables)
