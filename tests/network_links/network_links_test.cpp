@@ -71,13 +71,7 @@ protected:
 
     Lines Sent(const std::string &prefix) const
     {
-        Lines sent;
-        for (const std::string &text : bench.CommandTexts(0, -1, from_)) {
-            if (text.rfind(prefix, 0) == 0) {
-                sent.push_back(text);
-            }
-        }
-        return sent;
+        return bench.CommandTexts(0, -1, from_, prefix);
     }
 
     // Sends lines from the modem and returns once the reader has handled

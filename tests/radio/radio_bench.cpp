@@ -126,11 +126,13 @@ std::vector<testkit::Report> RadioBench::FeedLine(const std::string &line, int32
     return got;
 }
 
-std::vector<std::string> RadioBench::CommandTexts(int32_t modemId, int32_t channel, size_t from) const
+std::vector<std::string> RadioBench::CommandTexts(int32_t modemId, int32_t channel, size_t from,
+    const std::string &prefix) const
 {
     std::vector<std::string> texts;
     for (const Command &c : modem.Commands()) {
-        if (c.index >= from && c.modem == modemId && (channel < 0 || c.channel == channel)) {
+        if (c.index >= from && c.modem == modemId && (channel < 0 || c.channel == channel) &&
+            c.text.rfind(prefix, 0) == 0) {
             texts.push_back(c.text);
         }
     }

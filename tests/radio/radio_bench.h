@@ -94,8 +94,10 @@ public:
     // The reports a line gives on a modem's channel 0, the sentinel's left out.
     std::vector<testkit::Report> FeedLine(const std::string &line, int32_t modemId = 0);
 
-    // The commands of a modem and channel from record `from` on, as texts.
-    std::vector<std::string> CommandTexts(int32_t modemId, int32_t channel, size_t from = 0) const;
+    // The commands of a modem and channel from record `from` on, as texts;
+    // with a prefix, only those that begin with it.
+    std::vector<std::string> CommandTexts(int32_t modemId, int32_t channel, size_t from = 0,
+        const std::string &prefix = "") const;
 
 private:
     // The host keeps calling its observer after a test ends, so what the

@@ -87,13 +87,7 @@ protected:
     // The commands of the modem that begin with `prefix`, since the last request.
     std::vector<std::string> Sent(const std::string &prefix = "AT^SYSCFGEX=", int32_t modemId = 0) const
     {
-        std::vector<std::string> sent;
-        for (const std::string &text : bench.CommandTexts(modemId, -1, from_)) {
-            if (text.rfind(prefix, 0) == 0) {
-                sent.push_back(text);
-            }
-        }
-        return sent;
+        return bench.CommandTexts(modemId, -1, from_, prefix);
     }
 
     // The records of `kind` the modem's host got so far.
