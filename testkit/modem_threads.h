@@ -11,6 +11,7 @@
 #include <thread>
 #include <utility>
 
+#include "modem_control.h"
 #include "ril_core.h"
 #include "ril_queue.h"
 #include "testkit_common.h"
@@ -25,6 +26,22 @@ void OnModemThread(int32_t modemId, Fn fn)
         SetOstrelModemId(modemId);
         fn();
     }).join();
+}
+
+// Moves the radio state of `modemId` as the modem control does, from a thread
+// of that modem.
+inline void SetRadio(int32_t modemId, VrilRadioState state)
+{
+    OnModemThread(modemId, [state] { SetRadioState(state); });
+}
+
+// Runs `fn` on a thread that belongs to `modemId` and gives back its value.
+template <typename Fn>
+auto OnModem(int32_t modemId, Fn fn)
+{
+    decltype(fn()) value {};
+    OnModemThread(modemId, [&] { value = fn(); });
+    return value;
 }
 
 namespace detail {

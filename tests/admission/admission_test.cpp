@@ -31,12 +31,6 @@ using namespace testkit;
 
 namespace {
 
-void SetRadio(int32_t modemId, VrilRadioState state)
-{
-    OnModemThread(modemId, [state] { SetRadioState(state); });
-}
-
-
 // A gate a timed callback waits on, so that a test can hold a channel busy.
 struct Gate {
     std::mutex mutex;

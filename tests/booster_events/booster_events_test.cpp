@@ -74,17 +74,6 @@ Bytes Fusion(uint16_t module, uint16_t len, const Bytes &stream)
     return Cat(b, stream);
 }
 
-std::string Hex(const Bytes &b)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    std::string s;
-    for (uint8_t byte : b) {
-        s += digits[byte >> 4];
-        s += digits[byte & 0xF];
-    }
-    return s;
-}
-
 std::vector<EventRow> Rows()
 {
     const Bytes stream251(251, 0x3C);

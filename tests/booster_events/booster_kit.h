@@ -9,14 +9,15 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "booster_channel.h"
 #include "ext_services.h"
 #include "fake_host.h"
+#include "frame_bytes.h"
 #include "modem_control.h"
+#include "modem_threads.h"
 #include "platform_parameter.h"
 #include "ril_core.h"
 #include "scripted_modem.h"
@@ -28,20 +29,6 @@ namespace boostertest {
 
 using namespace testkit;
 using Bytes = std::vector<uint8_t>;
-
-inline void PutU16(Bytes &b, uint16_t v)
-{
-    b.push_back(static_cast<uint8_t>(v & 0xFF));
-    b.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-inline void PutI32(Bytes &b, int32_t value)
-{
-    uint32_t v = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i) {
-        b.push_back(static_cast<uint8_t>((v >> (8 * i)) & 0xFF));
-    }
-}
 
 inline Bytes Ints(std::initializer_list<int32_t> values)
 {
@@ -74,12 +61,7 @@ inline Bytes EventFrame(uint16_t event, const Bytes &data)
     PutU16(payload, MODULE_ID_RIL);
     PutU16(payload, static_cast<uint16_t>(stream.size()));
     payload.insert(payload.end(), stream.begin(), stream.end());
-    Bytes b = { 'Q', 'O', 'E', 'M', 'H', 'O', 'O', 'K' };
-    PutI32(b, OEM_HOOK_COMM_BOOSTER);
-    PutI32(b, static_cast<int32_t>(payload.size()) + 2 + 4);
-    PutI32(b, COMM_BOOSTER_SET);
-    PutU16(b, static_cast<uint16_t>(payload.size()));
-    return Cat(b, payload);
+    return RawFrame(OEM_HOOK_COMM_BOOSTER, COMM_BOOSTER_SET, payload);
 }
 
 // A module-101 get-info frame.
@@ -92,12 +74,7 @@ inline Bytes InfoFrame(uint16_t msgId)
     PutU16(payload, MODULE_ID_RIL);
     PutU16(payload, static_cast<uint16_t>(stream.size()));
     payload.insert(payload.end(), stream.begin(), stream.end());
-    Bytes b = { 'Q', 'O', 'E', 'M', 'H', 'O', 'O', 'K' };
-    PutI32(b, OEM_HOOK_COMM_BOOSTER);
-    PutI32(b, static_cast<int32_t>(payload.size()) + 2 + 4);
-    PutI32(b, COMM_BOOSTER_GET_INFO);
-    PutU16(b, static_cast<uint16_t>(payload.size()));
-    return Cat(b, payload);
+    return RawFrame(OEM_HOOK_COMM_BOOSTER, COMM_BOOSTER_GET_INFO, payload);
 }
 
 // A TLV as the booster receives it.
@@ -112,12 +89,7 @@ inline Bytes Tlv(uint16_t type, const Bytes &value)
 // The host's report 1028 of a stream of module 100 holding those bytes.
 inline Bytes WaveMappingFrame(const Bytes &stream)
 {
-    Bytes b = { 'Q', 'O', 'E', 'M', 'H', 'O', 'O', 'K' };
-    PutI32(b, OEM_HOOK_COMM_BOOSTER_IND);
-    PutI32(b, static_cast<int32_t>(stream.size()) + 4);
-    PutU16(b, MODULE_ID_WAVE_MAPPING);
-    PutU16(b, static_cast<uint16_t>(stream.size()));
-    return Cat(b, stream);
+    return HostStreamFrame(MODULE_ID_WAVE_MAPPING, stream);
 }
 
 // A command as the modem saw it: a PDU follows the "> " prompt and ends with Ctrl-Z.
@@ -129,26 +101,6 @@ inline std::string Seen(const Command &c)
 inline std::string Prompted(const std::string &command, const std::string &pdu)
 {
     return command + "\r> " + pdu + "\x1a";
-}
-
-// Runs f on a thread of the given modem (the library's getters read the thread's modem).
-template <typename F>
-auto OnModem(int32_t modemId, F f)
-{
-    decltype(f()) result {};
-    std::thread([&] {
-        SetOstrelModemId(modemId);
-        result = f();
-    }).join();
-    return result;
-}
-
-inline void SetRadio(int32_t modemId, VrilRadioState state)
-{
-    std::thread([&] {
-        SetOstrelModemId(modemId);
-        SetRadioState(state);
-    }).join();
 }
 
 struct Exchange {

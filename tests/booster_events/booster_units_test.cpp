@@ -14,6 +14,7 @@
 #include "booster_channel.h"
 #include "booster_events.h"
 #include "booster_rmnet.h"
+#include "frame_bytes.h"
 #include "log_watcher.h"
 #include "netns.h"
 #include "platform_parameter.h"
@@ -24,14 +25,7 @@ namespace {
 const auto *const g_network = ::testing::AddGlobalTestEnvironment(new datatest::PrivateNetwork);
 
 using Bytes = std::vector<uint8_t>;
-
-void PutI32(Bytes &b, int32_t value)
-{
-    uint32_t v = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i) {
-        b.push_back(static_cast<uint8_t>((v >> (8 * i)) & 0xFF));
-    }
-}
+using testkit::PutI32;
 
 struct Entry {
     int32_t paramId;

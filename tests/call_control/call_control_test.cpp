@@ -69,10 +69,7 @@ public:
     {
         ASSERT_NE(host.Start(), nullptr);
         ASSERT_TRUE(WaitInitialised(host, modem));
-        std::thread([] {
-            SetOstrelModemId(0);
-            SetRadioState(VRIL_RADIO_STATE_SIM_READY);
-        }).join();
+        SetRadio(0, VRIL_RADIO_STATE_SIM_READY);
     }
 
     // Asks the card's status so that the library caches a present SIM;

@@ -4,10 +4,10 @@
 
 #include <cstring>
 #include <string>
-#include <thread>
 
 #include "modem_capability.h"
 #include "modem_control.h"
+#include "modem_threads.h"
 #include "platform_parameter.h"
 #include "ril_core.h"
 #include "ril_platform.h"
@@ -31,16 +31,8 @@ std::string Param(const char *key)
 }
 
 // The radio state the modem control would reach by itself once the card
-// answered; here set from a thread of that modem.
-void SetRadio(int32_t modemId, VrilRadioState state)
-{
-    std::thread([&] {
-        SetOstrelModemId(modemId);
-        SetRadioState(state);
-    }).join();
-}
-
-// The modem also says its stack is up, as a real one does after power-on.
+// answered is set here from a thread of that modem. The modem also says its
+// stack is up, as a real one does after power-on.
 void StartWithRadio(ScriptedModem &modem, FakeHost &host, int modems)
 {
     ASSERT_NE(host.Start(), nullptr);

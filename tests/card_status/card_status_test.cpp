@@ -14,6 +14,7 @@
 #include "card_status.h"
 #include "ext_services.h"
 #include "fake_host.h"
+#include "frame_bytes.h"
 #include "radio_bench.h"
 #include "ril_platform.h"
 #include "scripted_modem.h"
@@ -891,18 +892,8 @@ TEST(CardStatus, EsimOnItsSlotKeepsAtMost32DigitsOfItsEid)
 
 namespace {
 
-void PutU16(std::vector<uint8_t> &b, uint16_t v)
-{
-    b.push_back(static_cast<uint8_t>(v));
-    b.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void PutI32(std::vector<uint8_t> &b, int32_t v)
-{
-    for (int i = 0; i < 4; i++) {
-        b.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
-    }
-}
+using testkit::PutU16;
+using testkit::RawFrame;
 
 // Request 59 carrying booster event 2001 (module 101, no event data), as
 // the booster service announces itself.
@@ -915,13 +906,7 @@ std::vector<uint8_t> BoosterStartFrame()
     PutU16(payload, MODULE_ID_RIL);
     PutU16(payload, static_cast<uint16_t>(stream.size()));
     payload.insert(payload.end(), stream.begin(), stream.end());
-    std::vector<uint8_t> frame = { 'Q', 'O', 'E', 'M', 'H', 'O', 'O', 'K' };
-    PutI32(frame, OEM_HOOK_COMM_BOOSTER);
-    PutI32(frame, static_cast<int32_t>(payload.size()) + 2 + 4);
-    PutI32(frame, COMM_BOOSTER_SET);
-    PutU16(frame, static_cast<uint16_t>(payload.size()));
-    frame.insert(frame.end(), payload.begin(), payload.end());
-    return frame;
+    return RawFrame(OEM_HOOK_COMM_BOOSTER, COMM_BOOSTER_SET, payload);
 }
 
 } // namespace

@@ -67,13 +67,7 @@ protected:
     // The commands of modem 0 since the last request that begin with `prefix`.
     Lines Sent(const std::string &prefix) const
     {
-        Lines sent;
-        for (const std::string &text : bench.CommandTexts(0, -1, from_)) {
-            if (text.rfind(prefix, 0) == 0) {
-                sent.push_back(text);
-            }
-        }
-        return sent;
+        return bench.CommandTexts(0, -1, from_, prefix);
     }
 
     void TearDown() override { EXPECT_TRUE(bench.host.Faults().empty()); }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "frame_bytes.h"
+
 namespace bc_test {
 
 using Bytes = std::vector<uint8_t>;
@@ -28,16 +30,7 @@ inline uint32_t Get32(const Bytes &b, size_t at)
     return static_cast<uint32_t>(Get16(b, at)) | (static_cast<uint32_t>(Get16(b, at + 2)) << 16);
 }
 
-inline std::string Hex(const Bytes &b)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    std::string out;
-    for (uint8_t v : b) {
-        out += digits[v >> 4];
-        out += digits[v & 0xF];
-    }
-    return out;
-}
+using testkit::Hex;
 inline Bytes Unhex(const std::string &text)
 {
     Bytes out;

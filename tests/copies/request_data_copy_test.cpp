@@ -19,6 +19,7 @@
 #include "fake_host.h"
 #include "log_watcher.h"
 #include "modem_control.h"
+#include "modem_threads.h"
 #include "ril_core.h"
 #include "ril_queue.h"
 #include "scripted_modem.h"
@@ -798,10 +799,7 @@ TEST(RequestDataCopy, CopiesThroughTheQueuesAreReleasedAnsweredOrDrained)
     testkit::FakeHost host;
     ASSERT_NE(host.Start(), nullptr);
     ASSERT_TRUE(testkit::WaitInitialised(host, modem));
-    std::thread([] {
-        SetOstrelModemId(0);
-        SetRadioState(VRIL_RADIO_STATE_SIM_LOCKED_OR_ABSENT);
-    }).join();
+    testkit::SetRadio(0, VRIL_RADIO_STATE_SIM_LOCKED_OR_ABSENT);
     std::vector<void *> tokens;
     for (int round = 0; round < 1000; ++round) {
         for (const CopyCase &c : kCases) {

@@ -11,6 +11,7 @@
 
 #include "call_services.h"
 #include "ext_services.h"
+#include "frame_bytes.h"
 #include "ims_bench.h"
 #include "modem_threads.h"
 
@@ -19,28 +20,16 @@ using namespace ims_test;
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using testkit::Hex;
+using testkit::PutI32;
 
 const std::vector<std::string> kFamilies = { "AT^ECCALL", "AT^ECCAP", "AT^ECCTRL", "AT^ECCTEST", "AT^ECKMC",
     "AT^ECRANDOM" };
 
-void PutI32(Bytes &b, int32_t value)
-{
-    uint32_t v = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i) {
-        b.push_back(static_cast<uint8_t>((v >> (8 * i)) & 0xFF));
-    }
-}
-
 // Request 59 for the encrypted-call service: one-byte dataLen.
 Bytes Frame(int32_t event, const Bytes &payload)
 {
-    Bytes b = { 'Q', 'O', 'E', 'M', 'H', 'O', 'O', 'K' };
-    PutI32(b, OEM_HOOK_ENCRYPT_CALL);
-    PutI32(b, static_cast<int32_t>(payload.size()) + 1 + 4);
-    PutI32(b, event);
-    b.push_back(static_cast<uint8_t>(payload.size()));
-    b.insert(b.end(), payload.begin(), payload.end());
-    return b;
+    return testkit::RawFrame(OEM_HOOK_ENCRYPT_CALL, event, payload);
 }
 
 // int32 mode, number length, the number.
@@ -60,17 +49,6 @@ Bytes Control(int32_t command, uint8_t length, std::vector<uint8_t> rest)
     b.push_back(length);
     b.insert(b.end(), rest.begin(), rest.end());
     return b;
-}
-
-std::string Hex(const Bytes &b)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    std::string s;
-    for (uint8_t byte : b) {
-        s += digits[byte >> 4];
-        s += digits[byte & 0xF];
-    }
-    return s;
 }
 
 Bytes Pattern(size_t n, uint8_t seed)

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "frame_bytes.h"
 #include "ims_bench.h"
 
 using namespace ims_test;
@@ -17,6 +18,7 @@ using namespace ims_test;
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using testkit::Hex;
 
 Bytes Message(int32_t msgId, int32_t msgLen, const Bytes &body)
 {
@@ -25,17 +27,6 @@ Bytes Message(int32_t msgId, int32_t msgLen, const Bytes &body)
     memcpy(b.data() + 4, &msgLen, 4);
     std::copy(body.begin(), body.end(), b.begin() + 8);
     return b;
-}
-
-std::string Hex(const Bytes &b)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    std::string s;
-    for (uint8_t byte : b) {
-        s += digits[byte >> 4];
-        s += digits[byte & 0xF];
-    }
-    return s;
 }
 
 Bytes Body(size_t n)

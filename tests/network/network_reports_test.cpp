@@ -17,8 +17,7 @@ using namespace network_test;
 
 namespace {
 
-// A line whose report ends every feed: lines of one channel are handled in order.
-constexpr const char *kSentinel = "^MTREATTACH";
+using radio_test::kSentinel;
 
 std::vector<uint8_t> Text(const std::string &s, bool withNul)
 {
@@ -46,30 +45,13 @@ protected:
     // The reports a line gives on a modem's channel 0, the sentinel's left out.
     std::vector<testkit::Report> Feed(const std::string &line, int32_t modemId = 0)
     {
-        size_t sentinels = bench->host.ReportCount(VRIL_UNSOL_EXT_SYS_INFO_IND, modemId);
-        uint64_t after = 0;
-        for (const auto &r : bench->host.Reports()) {
-            after = std::max(after, r.seq);
-        }
-        bench->modem.Inject(modemId, 0, line);
-        bench->modem.Inject(modemId, 0, kSentinel);
-        auto end = bench->host.WaitReport(VRIL_UNSOL_EXT_SYS_INFO_IND, modemId, nullptr, sentinels + 1);
-        EXPECT_TRUE(end) << line;
-        std::vector<testkit::Report> got;
-        for (const auto &r : bench->host.Reports()) {
-            if (r.seq > after && (!end || r.seq < end->seq) && r.modemId == modemId) {
-                got.push_back(r);
-            }
-        }
-        return got;
+        return bench->FeedLine(line, modemId);
     }
 
     template <typename Fn>
     auto OnModem(Fn fn, int32_t modemId = 0)
     {
-        decltype(fn()) value {};
-        OnModemThread(modemId, [&] { value = fn(); });
-        return value;
+        return testkit::OnModem(modemId, fn);
     }
 
     std::unique_ptr<RadioBench> bench;

@@ -25,6 +25,7 @@
 #include "signal_strength.h"
 
 using namespace radio_test;
+using testkit::OnModem;
 
 namespace {
 
@@ -37,14 +38,6 @@ const std::pair<std::string, std::string> kConfigAD { "persist.ril.nsa_display_c
 constexpr const char *kClockNode = "/sys/class/graphics/fb0/mipi_dsi_bit_clk_upt";
 constexpr const char *kBacklightNode = "/sys/class/leds/lcd_backlight0/brightness";
 constexpr int32_t ZQD_MIPI_CLK = 238;
-
-template <typename Fn>
-auto OnModem(int32_t modemId, Fn fn)
-{
-    decltype(fn()) value {};
-    OnModemThread(modemId, [&] { value = fn(); });
-    return value;
-}
 
 class Links : public ::testing::Test {
 protected:
@@ -78,13 +71,7 @@ protected:
 
     Lines Sent(const std::string &prefix) const
     {
-        Lines sent;
-        for (const std::string &text : bench.CommandTexts(0, -1, from_)) {
-            if (text.rfind(prefix, 0) == 0) {
-                sent.push_back(text);
-            }
-        }
-        return sent;
+        return bench.CommandTexts(0, -1, from_, prefix);
     }
 
     // Sends lines from the modem and returns once the reader has handled

@@ -4,13 +4,14 @@
 
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "booster_channel.h"
 #include "ext_services.h"
 #include "fake_host.h"
+#include "frame_bytes.h"
 #include "modem_control.h"
+#include "modem_threads.h"
 #include "ril_core.h"
 #include "scripted_modem.h"
 #include "testkit_gtest.h"
@@ -24,54 +25,12 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-void PutU16(Bytes &b, uint16_t v)
-{
-    b.push_back(static_cast<uint8_t>(v & 0xFF));
-    b.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void PutI32(Bytes &b, int32_t value)
-{
-    uint32_t v = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i) {
-        b.push_back(static_cast<uint8_t>((v >> (8 * i)) & 0xFF));
-    }
-}
-
 Bytes Filled(size_t n)
 {
     Bytes b(n);
     for (size_t i = 0; i < n; ++i) {
         b[i] = static_cast<uint8_t>(i * 7 + 1);
     }
-    return b;
-}
-
-std::string Hex(const Bytes &b)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    std::string s;
-    for (uint8_t byte : b) {
-        s += digits[byte >> 4];
-        s += digits[byte & 0xF];
-    }
-    return s;
-}
-
-// Request 59 with a right hookLen: 16-bit dataLen for the booster, else 8-bit.
-Bytes RawFrame(int32_t hookId, int32_t eventId, const Bytes &payload)
-{
-    const bool booster = hookId == OEM_HOOK_COMM_BOOSTER;
-    Bytes b = { 'Q', 'O', 'E', 'M', 'H', 'O', 'O', 'K' };
-    PutI32(b, hookId);
-    PutI32(b, static_cast<int32_t>(payload.size()) + (booster ? 2 : 1) + 4);
-    PutI32(b, eventId);
-    if (booster) {
-        PutU16(b, static_cast<uint16_t>(payload.size()));
-    } else {
-        b.push_back(static_cast<uint8_t>(payload.size()));
-    }
-    b.insert(b.end(), payload.begin(), payload.end());
     return b;
 }
 
@@ -82,14 +41,6 @@ Bytes BoosterFrame(int32_t event, uint16_t module, const Bytes &stream)
     PutU16(payload, static_cast<uint16_t>(stream.size()));
     payload.insert(payload.end(), stream.begin(), stream.end());
     return RawFrame(OEM_HOOK_COMM_BOOSTER, event, payload);
-}
-
-void SetRadio(int32_t modemId, VrilRadioState state)
-{
-    std::thread([&] {
-        SetOstrelModemId(modemId);
-        SetRadioState(state);
-    }).join();
 }
 
 // A started library with modem 0 powered on, its AT initialisation held
@@ -340,17 +291,6 @@ namespace {
 bool IsFrame(const Report &report)
 {
     return report.bytes.size() >= 16;
-}
-
-Bytes HostStreamFrame(uint16_t module, const Bytes &stream)
-{
-    Bytes b = { 'Q', 'O', 'E', 'M', 'H', 'O', 'O', 'K' };
-    PutI32(b, OEM_HOOK_COMM_BOOSTER_IND);
-    PutI32(b, static_cast<int32_t>(stream.size()) + 4);
-    PutU16(b, module);
-    PutU16(b, static_cast<uint16_t>(stream.size()));
-    b.insert(b.end(), stream.begin(), stream.end());
-    return b;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace radio_test {
@@ -105,11 +106,33 @@ std::optional<testkit::Completion> RadioBench::RequestBytes(int32_t requestId, c
     return host.WaitCompletion(token);
 }
 
-std::vector<std::string> RadioBench::CommandTexts(int32_t modemId, int32_t channel, size_t from) const
+std::vector<testkit::Report> RadioBench::FeedLine(const std::string &line, int32_t modemId)
+{
+    size_t sentinels = host.ReportCount(VRIL_UNSOL_EXT_SYS_INFO_IND, modemId);
+    uint64_t after = 0;
+    for (const auto &r : host.Reports()) {
+        after = std::max(after, r.seq);
+    }
+    modem.Inject(modemId, 0, line);
+    modem.Inject(modemId, 0, kSentinel);
+    auto end = host.WaitReport(VRIL_UNSOL_EXT_SYS_INFO_IND, modemId, nullptr, sentinels + 1);
+    EXPECT_TRUE(end) << line;
+    std::vector<testkit::Report> got;
+    for (const auto &r : host.Reports()) {
+        if (r.seq > after && (!end || r.seq < end->seq) && r.modemId == modemId) {
+            got.push_back(r);
+        }
+    }
+    return got;
+}
+
+std::vector<std::string> RadioBench::CommandTexts(int32_t modemId, int32_t channel, size_t from,
+    const std::string &prefix) const
 {
     std::vector<std::string> texts;
     for (const Command &c : modem.Commands()) {
-        if (c.index >= from && c.modem == modemId && (channel < 0 || c.channel == channel)) {
+        if (c.index >= from && c.modem == modemId && (channel < 0 || c.channel == channel) &&
+            c.text.rfind(prefix, 0) == 0) {
             texts.push_back(c.text);
         }
     }

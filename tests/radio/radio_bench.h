@@ -36,10 +36,7 @@ using testkit::ScriptedModem;
 
 using testkit::OnModemThread;
 
-inline void SetRadio(int32_t modemId, VrilRadioState state)
-{
-    OnModemThread(modemId, [state] { SetRadioState(state); });
-}
+using testkit::SetRadio;
 
 inline std::string Param(const char *key)
 {
@@ -56,6 +53,9 @@ inline std::string ReadFileUnderRoot(const ScriptedModem &modem, const std::stri
     text << in.rdbuf();
     return text.str();
 }
+
+// A line whose report ends every feed: lines of one channel are handled in order.
+inline constexpr const char *kSentinel = "^MTREATTACH";
 
 // Creates an empty file (and its folders) under the modem's root.
 void CreateFileUnderRoot(const ScriptedModem &modem, const std::string &path);
@@ -91,8 +91,13 @@ public:
     // Returns once everything queued on the channel before now has run.
     void FlushChannel(int32_t modemId, int32_t channel);
 
-    // The commands of a modem and channel from record `from` on, as texts.
-    std::vector<std::string> CommandTexts(int32_t modemId, int32_t channel, size_t from = 0) const;
+    // The reports a line gives on a modem's channel 0, the sentinel's left out.
+    std::vector<testkit::Report> FeedLine(const std::string &line, int32_t modemId = 0);
+
+    // The commands of a modem and channel from record `from` on, as texts;
+    // with a prefix, only those that begin with it.
+    std::vector<std::string> CommandTexts(int32_t modemId, int32_t channel, size_t from = 0,
+        const std::string &prefix = "") const;
 
 private:
     // The host keeps calling its observer after a test ends, so what the

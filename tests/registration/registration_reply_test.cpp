@@ -59,9 +59,7 @@ protected:
     template <typename Fn>
     auto OnModem0(Fn fn)
     {
-        decltype(fn()) value {};
-        OnModemThread(0, [&] { value = fn(); });
-        return value;
+        return testkit::OnModem(0, fn);
     }
 
     RadioBench bench;

@@ -40,10 +40,7 @@ inline constexpr const char *kModemStatusNode = "/proc/modemstatus";
 
 using testkit::OnModemThread;
 
-inline void SetRadio(int32_t modemId, VrilRadioState state)
-{
-    OnModemThread(modemId, [state] { SetRadioState(state); });
-}
+using testkit::SetRadio;
 
 inline std::string UnderRoot(const testkit::ScriptedModem &modem, const char *path)
 {

@@ -17,6 +17,7 @@
 #include "ext_services.h"
 #include "fake_host.h"
 #include "modem_control.h"
+#include "modem_threads.h"
 #include "ril_core.h"
 #include "satellite_frames.h"
 #include "scripted_modem.h"
@@ -54,10 +55,7 @@ protected:
         modem.SetParam("odm.ril.modem.timedwait_cpstate", "3600");
         ASSERT_NE(host.Start(), nullptr);
         ASSERT_TRUE(host.Log().WaitLog("[SocModemPowerOn] m0 success"));
-        std::thread([] {
-            SetOstrelModemId(0);
-            SetRadioState(VRIL_RADIO_STATE_OFF);
-        }).join();
+        SetRadio(0, VRIL_RADIO_STATE_OFF);
         std::filesystem::create_directories(modem.Root() + kDir);
     }
 

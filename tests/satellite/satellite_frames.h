@@ -9,49 +9,20 @@
 
 #include "booster_channel.h"
 #include "ext_services.h"
+#include "frame_bytes.h"
 
 namespace satellite_test {
 
 using Bytes = std::vector<uint8_t>;
-
-inline void PutU16(Bytes &b, uint16_t v)
-{
-    b.push_back(static_cast<uint8_t>(v & 0xFF));
-    b.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-inline void PutI32(Bytes &b, int32_t value)
-{
-    uint32_t v = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i) {
-        b.push_back(static_cast<uint8_t>((v >> (8 * i)) & 0xFF));
-    }
-}
+using testkit::PutI32;
+using testkit::PutU16;
+using testkit::RawFrame;
 
 inline Bytes Ints(const std::vector<int32_t> &words)
 {
     Bytes b;
     for (int32_t w : words) {
         PutI32(b, w);
-    }
-    return b;
-}
-
-// Request 59 with a right hookLen: 16-bit dataLen for the booster, else 8-bit.
-inline Bytes RawFrame(int32_t hookId, int32_t eventId, const Bytes &payload)
-{
-    const bool booster = hookId == OEM_HOOK_COMM_BOOSTER;
-    Bytes b = { 'Q', 'O', 'E', 'M', 'H', 'O', 'O', 'K' };
-    PutI32(b, hookId);
-    PutI32(b, static_cast<int32_t>(payload.size()) + (booster ? 2 : 1) + 4);
-    PutI32(b, eventId);
-    if (booster) {
-        PutU16(b, static_cast<uint16_t>(payload.size()));
-    } else {
-        b.push_back(static_cast<uint8_t>(payload.size()));
-    }
-    for (uint8_t byte : payload) {
-        b.push_back(byte);
     }
     return b;
 }

@@ -7,12 +7,12 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "ext_services.h"
 #include "fake_host.h"
 #include "modem_control.h"
+#include "modem_threads.h"
 #include "ril_core.h"
 #include "satellite_frames.h"
 #include "satellite_testing.h"
@@ -45,14 +45,6 @@ std::vector<unsigned long> Switches()
 {
     std::lock_guard<std::mutex> lock(g_switchMutex);
     return g_switches;
-}
-
-void SetRadio(int32_t modemId, VrilRadioState state)
-{
-    std::thread([&] {
-        SetOstrelModemId(modemId);
-        SetRadioState(state);
-    }).join();
 }
 
 // A started library with modem 0 powered on, its AT initialisation held

@@ -26,6 +26,7 @@
 #include "vril_types.h"
 
 using namespace radio_test;
+using testkit::OnModem;
 
 namespace {
 
@@ -59,14 +60,6 @@ int32_t TestNow()
     return g_now.load();
 }
 
-template <typename Fn>
-auto OnModem(int32_t modemId, Fn fn)
-{
-    decltype(fn()) value {};
-    OnModemThread(modemId, [&] { value = fn(); });
-    return value;
-}
-
 std::string PendingCommand(int32_t modemId = 0)
 {
     return OnModem(modemId, [] {
@@ -94,13 +87,7 @@ protected:
     // The commands of the modem that begin with `prefix`, since the last request.
     std::vector<std::string> Sent(const std::string &prefix = "AT^SYSCFGEX=", int32_t modemId = 0) const
     {
-        std::vector<std::string> sent;
-        for (const std::string &text : bench.CommandTexts(modemId, -1, from_)) {
-            if (text.rfind(prefix, 0) == 0) {
-                sent.push_back(text);
-            }
-        }
-        return sent;
+        return bench.CommandTexts(modemId, -1, from_, prefix);
     }
 
     // The records of `kind` the modem's host got so far.

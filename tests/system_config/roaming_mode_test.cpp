@@ -46,13 +46,7 @@ protected:
 
     std::vector<std::string> Sent(int32_t modemId = 0) const
     {
-        std::vector<std::string> sent;
-        for (const std::string &text : bench.CommandTexts(modemId, -1, from_)) {
-            if (text.rfind("AT^SYSCFGEX", 0) == 0) {
-                sent.push_back(text);
-            }
-        }
-        return sent;
+        return bench.CommandTexts(modemId, -1, from_, "AT^SYSCFGEX");
     }
 
     std::optional<testkit::Completion> SetPreferred(int32_t value)
