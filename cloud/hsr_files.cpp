@@ -330,18 +330,6 @@ std::string PlmnBytes(std::string_view plmn)
     return out;
 }
 
-std::string JoinPieces(std::string_view text)
-{
-    std::string joined;
-    for (size_t at = 0; at < text.size() && at < MAX_SENT_TEXT; at += PIECE_LEN) {
-        if (at > 0) {
-            joined += "\",\"";
-        }
-        joined.append(text.substr(at, PIECE_LEN));
-    }
-    return joined;
-}
-
 void GetLineIndexDataCount(const char *plmn, const char *type, LineIndexCount *counts)
 {
     if (counts == nullptr || type == nullptr || !IsPathPlmn(__func__, plmn)) {
