@@ -546,13 +546,7 @@ void SendSamePlmnInd(CloudPlmn plmnSame, const UeCapLookup &request, uint16_t ms
     if (ctrl.out != nullptr) {
         ctrl.out->Send(ctrl.seq, ctrl.isEnd, msg, sizeof(msg));
     }
-    if (ctrl.isEnd != 0) {
-        ctrl.seq = 1;
-        ctrl.isEnd = 0;
-    } else {
-        ctrl.seq++;
-    }
-    ctrl.cloudBcSeq = 0;
+    SetBufferParas(ctrl, true);
 }
 
 void HandleNrrcFsInfoReq(const uint8_t *req, int32_t hexLen)
