@@ -111,10 +111,6 @@ void CaPlmnText(const CloudPlmn &plmn, char (&text)[CA_PLMN_TEXT_LEN])
     }
 }
 
-namespace {
-
-}  // namespace
-
 int32_t CpySkipUnderline(const char *text, char (&mcc)[CA_PLMN_TEXT_LEN], char (&plmn)[CA_PLMN_TEXT_LEN])
 {
     memset(mcc, 0, sizeof(mcc));
