@@ -63,31 +63,18 @@ void Log(int32_t level, const char *func, const char *text)
     LogModemText(level, TAG_CLOUD, func, text);
 }
 
-// value's low byteCount bytes, least significant first, as upper-case hex.
-std::string IntToString(uint32_t value, int byteCount)
-{
-    char out[9] = {0};
-    for (int n = 0; n < byteCount; n++) {
-        snprintf(out + 2 * n, 3, "%02X", static_cast<unsigned>((value >> (8 * n)) & 0xFF));
-    }
-    return out;
-}
-
-std::string VersionToString(const std::string &version)
-{
-    std::string out;
-    for (unsigned char c : version) {
-        char hex[3] = {0};
-        snprintf(hex, sizeof(hex), "%02X", c);
-        out += hex;
-    }
-    return out;
-}
-
+// As hex text: message class 0 and opid (four bytes each), a zero byte, the
+// data type (four bytes), the sequence (one byte) and the version's characters.
 std::string RecordHeader(uint32_t opid, uint32_t dataType, int sequence, const std::string &version)
 {
-    return IntToString(0, 4) + IntToString(opid, 4) + IntToString(0, 1) + IntToString(dataType, 4) +
-        IntToString(static_cast<uint32_t>(sequence), 1) + VersionToString(version);
+    std::vector<uint8_t> bytes(14, 0);
+    WriteLe32(bytes.data() + 4, opid);
+    WriteLe32(bytes.data() + 9, dataType);
+    bytes[13] = static_cast<uint8_t>(sequence);
+    bytes.insert(bytes.end(), version.begin(), version.end());
+    std::string text(2 * bytes.size(), '\0');
+    HexToAscii(bytes.data(), static_cast<int32_t>(bytes.size()), text.data());
+    return text;
 }
 
 void SendRecord(const std::string &record)
