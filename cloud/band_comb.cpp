@@ -28,7 +28,19 @@ constexpr int32_t FS_HEX_MIN = 64;
 
 const char *const g_cloudProductCaCardFolderNames[] = { "single", "dual1", "dual0" };
 const char *const g_cloudPlmnCaConfigPrefixes[] = { "", "_nr", "_endc", "_fs" };
-const char *const g_productKinds[] = { "nr", "endc", "fs" };
+
+// The three parts of a product configuration, as the product and the PLMN lookups load them.
+struct ProductStep {
+    const char *kind;
+    CloudBcConfigPart ProductEndcConfig::*part;
+    int32_t (*load)(const char *, CloudBcConfigPart &);
+    const char *failure;   // the product lookup's text
+};
+const ProductStep g_productSteps[] = {
+    { "nr", &ProductEndcConfig::nr, GetAndCheckNrProductCa, "GetProductNrCaConfig fail" },
+    { "endc", &ProductEndcConfig::endc, GetAndCheckEndcProductBc, "GetProductEndcBcConfig fail" },
+    { "fs", &ProductEndcConfig::fs, GetAndCheckProductFs, "GetProductFsConfig fail" },
+};
 
 int32_t ModemId() { return GetOstrelModemId(); }
 
@@ -56,9 +68,9 @@ bool ProductDirWithFiles(const char *product, const char *card, char (&dir)[CA_P
     if (product[0] == '\0' || !FormatCaPath(dir, "%s/%s/%s", CA_PRODUCT_BASE, product, card)) {
         return false;
     }
-    for (const char *kind : g_productKinds) {
+    for (const ProductStep &step : g_productSteps) {
         char path[CA_PATH_MAX];
-        if (!FormatCaPath(path, "%s/%s/%s/%s", CA_PRODUCT_BASE, product, card, kind) || !CaPathExists(path)) {
+        if (!FormatCaPath(path, "%s/%s/%s/%s", CA_PRODUCT_BASE, product, card, step.kind) || !CaPathExists(path)) {
             return false;
         }
     }
@@ -579,18 +591,7 @@ int32_t GetProductConfig(uint8_t simStatus, ProductEndcConfig &productConfig)
     if (GetValidProductPath(card, dir) != 0) {
         return -1;
     }
-    struct Step {
-        const char *kind;
-        CloudBcConfigPart ProductEndcConfig::*part;
-        int32_t (*load)(const char *, CloudBcConfigPart &);
-        const char *failure;
-    };
-    const Step steps[] = {
-        { "nr", &ProductEndcConfig::nr, GetAndCheckNrProductCa, "GetProductNrCaConfig fail" },
-        { "endc", &ProductEndcConfig::endc, GetAndCheckEndcProductBc, "GetProductEndcBcConfig fail" },
-        { "fs", &ProductEndcConfig::fs, GetAndCheckProductFs, "GetProductFsConfig fail" },
-    };
-    for (const Step &step : steps) {
+    for (const ProductStep &step : g_productSteps) {
         char path[CA_PATH_MAX];
         if (!FormatCaPath(path, "%s/%s", dir, step.kind) || step.load(path, productConfig.*step.part) != 0) {
             Log(ADP_LOG_ERROR, __func__, step.failure);
@@ -607,17 +608,7 @@ int32_t GetPlmnProdConfig(const UeCapLookup &request, ProductEndcConfig &product
         Log(ADP_LOG_ERROR, __func__, "invalid param");
         return -1;
     }
-    struct Step {
-        const char *kind;
-        CloudBcConfigPart ProductEndcConfig::*part;
-        int32_t (*load)(const char *, CloudBcConfigPart &);
-    };
-    const Step steps[] = {
-        { "nr", &ProductEndcConfig::nr, GetAndCheckNrProductCa },
-        { "endc", &ProductEndcConfig::endc, GetAndCheckEndcProductBc },
-        { "fs", &ProductEndcConfig::fs, GetAndCheckProductFs },
-    };
-    for (const Step &step : steps) {
+    for (const ProductStep &step : g_productSteps) {
         char path[CA_PATH_MAX];
         if (GetPlmnProductFile(path, request, step.kind, controlInfo) != 0) {
             continue;

@@ -111,10 +111,6 @@ void CaPlmnText(const CloudPlmn &plmn, char (&text)[CA_PLMN_TEXT_LEN])
     }
 }
 
-namespace {
-
-}  // namespace
-
 int32_t CpySkipUnderline(const char *text, char (&mcc)[CA_PLMN_TEXT_LEN], char (&plmn)[CA_PLMN_TEXT_LEN])
 {
     memset(mcc, 0, sizeof(mcc));
@@ -388,41 +384,42 @@ int32_t GetPlmnFeatureItem(const PlmnFeaDataInfo &info, const CloudPlmn &entry, 
     return 0;
 }
 
+// One message of the gathered items: false (logged) when it could not be sent.
+bool SendPlmnFeatureItems(PlmnFeaDataInfo &info, const std::vector<uint8_t> &items)
+{
+    std::vector<uint8_t> msg = FeatureMsgHead(info, static_cast<uint16_t>(items.size() / FEATURE_ITEM));
+    msg.insert(msg.end(), items.begin(), items.end());
+    if (info.out.Send(msg.data(), msg.size(), FEATURE_MSG_LAST) != 0) {
+        FeatureError("DealPlmnFeaturesData", "Plmn features SetSingleCaCloudCmd() return error!");
+        return false;
+    }
+    return true;
+}
+
 void DealPlmnFeaturesData(PlmnFeaDataInfo &info)
 {
-    const char *func = "DealPlmnFeaturesData";
     if (info.headOnly == 1 || info.req->ucPlmnIdNum == 0 || info.productMissing) {
         OnlySendPlmnFeaDataHead(info);
         return;
     }
     std::vector<uint8_t> items;
-    uint16_t count = 0;
     for (uint8_t n = 0; n < info.req->ucPlmnIdNum; n++) {
         uint8_t item[FEATURE_ITEM];
         if (GetPlmnFeatureItem(info, info.req->astPlmnId[n], item) != 0) {
             return;
         }
-        if (count == FEATURE_ITEMS_PER_MSG) {
-            std::vector<uint8_t> msg = FeatureMsgHead(info, count);
-            msg.insert(msg.end(), items.begin(), items.end());
-            if (info.out.Send(msg.data(), msg.size(), FEATURE_MSG_LAST) != 0) {
-                FeatureError(func, "Plmn features SetSingleCaCloudCmd() return error!");
+        if (items.size() == FEATURE_ITEMS_PER_MSG * FEATURE_ITEM) {
+            if (!SendPlmnFeatureItems(info, items)) {
                 return;
             }
             info.msgIndex++;
             items.clear();
-            count = 0;
         }
         items.insert(items.end(), item, item + FEATURE_ITEM);
-        count++;
     }
-    std::vector<uint8_t> msg = FeatureMsgHead(info, count);
-    msg.insert(msg.end(), items.begin(), items.end());
-    if (info.out.Send(msg.data(), msg.size(), FEATURE_MSG_LAST) != 0) {
-        FeatureError(func, "Plmn features SetSingleCaCloudCmd() return error!");
-        return;
+    if (SendPlmnFeatureItems(info, items)) {
+        info.out.Finish();
     }
-    info.out.Finish();
 }
 
 void PlmnFeatureAnswer(const CaCloudReqInfo &req)

@@ -26,14 +26,6 @@ void Log(int32_t level, const char *func, const char *text)
     LogModemText(level, TAG_CLOUD, func, text);
 }
 
-uint16_t Le16(const uint8_t *p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-
-void PutLe16(uint8_t *p, uint16_t v)
-{
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-
 // Ordinary matches: each checked product record against the PLMN records of
 // its index that carry no custom MIMO, in file order.
 void ContainProductCa(const std::vector<CaRecordRef> &products, const std::vector<CaRecordRef> &plmns,
@@ -213,7 +205,7 @@ std::vector<CaRecordRef> WalkCaRecords(const uint8_t *data, size_t len, uint32_t
         if (offset + 2 > len) {
             break;
         }
-        uint16_t cfgLen = Le16(data + offset);
+        uint16_t cfgLen = ReadLe16(data + offset);
         // A record of no length never moves on; one that runs past the data is not there.
         if (cfgLen == 0 || offset + cfgLen > len) {
             break;
@@ -258,13 +250,10 @@ uint32_t CalcCaIntersection(const CaRecordRef &product, const CaRecordRef &plmn,
     }
     uint8_t *b = out.bytes.data();
     b[10] = static_cast<uint8_t>(product.CombSet() & plmn.CombSet());
-    uint32_t bitMap = product.BitMap() & plmn.BitMap();
-    for (int n = 0; n < 4; n++) {
-        b[4 + n] = static_cast<uint8_t>(bitMap >> (8 * n));
-    }
+    WriteLe32(b + 4, product.BitMap() & plmn.BitMap());
     b[15] = static_cast<uint8_t>(product.view[15] & 0x7F);
     out.len = static_cast<uint16_t>(std::min<size_t>(std::min(product.cfgLen, plmn.cfgLen), copied));
-    PutLe16(b, out.len);
+    WriteLe16(b, out.len);
     uint32_t differ = 0;
     for (size_t k = 0; k < CA_BANDS; k++) {
         uint8_t p = product.Band(k);
@@ -371,8 +360,8 @@ std::vector<std::vector<uint8_t>> FrameCaCombs(const std::vector<CaComb> &kept, 
             at++;
         }
         uint16_t dataLen = static_cast<uint16_t>(msg.size() - CA_MSG_HEAD);
-        PutLe16(msg.data(), CA_MSG_TYPE_COMBS);
-        PutLe16(msg.data() + 2, static_cast<uint16_t>(dataLen + 16));
+        WriteLe16(msg.data(), CA_MSG_TYPE_COMBS);
+        WriteLe16(msg.data() + 2, static_cast<uint16_t>(dataLen + 16));
         memcpy(msg.data() + 4, caPlmnHeader + 4, 8);
         msg[12] = static_cast<uint8_t>(messages.size());
         msg[CA_COMB_MSG_LAST] = at == kept.size() ? 1 : 0;
@@ -380,7 +369,7 @@ std::vector<std::vector<uint8_t>> FrameCaCombs(const std::vector<CaComb> &kept, 
         msg[15] = minCount;
         msg[16] = CaHeadCardType(caPlmnHeader);
         msg[17] = 0;
-        PutLe16(msg.data() + 18, dataLen);
+        WriteLe16(msg.data() + 18, dataLen);
         messages.push_back(std::move(msg));
     }
     return messages;

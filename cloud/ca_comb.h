@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "band_comb.h"
+
 constexpr size_t CA_FILE_HEAD = 20;       // the head of a combination file, and of a PLMN's CA answer
 constexpr size_t CA_RECORD_MIN = 20;
 constexpr size_t CA_RECORD_MAX = 60;
@@ -28,11 +30,11 @@ constexpr int32_t CA_CLOUD_CHANNEL = 1;   // on every build, four channels or si
 
 // The head of a combination file (also the caPlmnHeader of a PLMN's answer).
 // The accessors need the 20 bytes.
-inline uint16_t CaHeadType(const uint8_t *head) { return static_cast<uint16_t>(head[0] | (head[1] << 8)); }
+inline uint16_t CaHeadType(const uint8_t *head) { return ReadLe16(head); }
 inline uint8_t CaHeadCardType(const uint8_t *head) { return head[14]; }
 inline uint8_t CaHeadMinNum(const uint8_t *head) { return head[15]; }
-inline uint16_t CaHeadStoreNum(const uint8_t *head) { return static_cast<uint16_t>(head[16] | (head[17] << 8)); }
-inline uint16_t CaHeadDataLen(const uint8_t *head) { return static_cast<uint16_t>(head[18] | (head[19] << 8)); }
+inline uint16_t CaHeadStoreNum(const uint8_t *head) { return ReadLe16(head + 16); }
+inline uint16_t CaHeadDataLen(const uint8_t *head) { return ReadLe16(head + 18); }
 
 // One record of a combination file. It lies whole within its data
 // (cfgLen bytes from rec); view holds its first 24 bytes, where those past
@@ -41,12 +43,8 @@ struct CaRecordRef {
     const uint8_t *rec = nullptr;
     uint16_t cfgLen = 0;
     std::array<uint8_t, CA_RECORD_VIEW> view {};
-    uint16_t CombIndx() const { return static_cast<uint16_t>(view[2] | (view[3] << 8)); }
-    uint32_t BitMap() const
-    {
-        return static_cast<uint32_t>(view[4]) | (static_cast<uint32_t>(view[5]) << 8) |
-            (static_cast<uint32_t>(view[6]) << 16) | (static_cast<uint32_t>(view[7]) << 24);
-    }
+    uint16_t CombIndx() const { return ReadLe16(view.data() + 2); }
+    uint32_t BitMap() const { return ReadLe32(view.data() + 4); }
     uint8_t CombSet() const { return view[10]; }
     bool IsNonCa() const { return (view[15] & 0x80) != 0; }
     bool IsCustomMimo() const { return (view[15] & 0x40) != 0; }

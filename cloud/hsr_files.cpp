@@ -15,6 +15,7 @@
 #include "at_channel.h"
 #include "at_tok.h"
 #include "at_validator.h"
+#include "band_comb.h"
 #include "cloud_services.h"
 #include "hsr_line.h"
 #include "network_services.h"
@@ -135,12 +136,6 @@ void PreprocesPath(const char *fileName, uint32_t fileLength, int16_t fileType, 
     WriteFile(event, fileLength, path, headerSize);
 }
 
-uint32_t ReadU32(const uint8_t *data)
-{
-    return static_cast<uint32_t>(data[0]) | (static_cast<uint32_t>(data[1]) << 8) |
-        (static_cast<uint32_t>(data[2]) << 16) | (static_cast<uint32_t>(data[3]) << 24);
-}
-
 // Both events: the header and the announced bytes must lie in the message.
 void HandleLineFileEvent(const char *func, const uint8_t *data, uint16_t dataLen, bool detail)
 {
@@ -153,9 +148,9 @@ void HandleLineFileEvent(const char *func, const uint8_t *data, uint16_t dataLen
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL_GU, "[%s] %s: memcpy_s fileLength fail.", func, func);
         return;
     }
-    uint32_t fileId = ReadU32(data);
-    uint32_t detailIndex = detail ? ReadU32(data + 4) : 0;
-    uint32_t fileLength = ReadU32(data + header - 4);
+    uint32_t fileId = ReadLe32(data);
+    uint32_t detailIndex = detail ? ReadLe32(data + 4) : 0;
+    uint32_t fileLength = ReadLe32(data + header - 4);
     if (fileLength > dataLen - header) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL_GU, "[%s] %s: message of %u bytes too short for fileLength %u", func,
             func, static_cast<unsigned>(dataLen), fileLength);
@@ -328,18 +323,6 @@ std::string PlmnBytes(std::string_view plmn)
         snprintf(out, sizeof(out), "0%c0%c0%c000%c0%c0F00", plmn[0], plmn[1], plmn[2], plmn[3], plmn[4]);
     }
     return out;
-}
-
-std::string JoinPieces(std::string_view text)
-{
-    std::string joined;
-    for (size_t at = 0; at < text.size() && at < MAX_SENT_TEXT; at += PIECE_LEN) {
-        if (at > 0) {
-            joined += "\",\"";
-        }
-        joined.append(text.substr(at, PIECE_LEN));
-    }
-    return joined;
 }
 
 void GetLineIndexDataCount(const char *plmn, const char *type, LineIndexCount *counts)

@@ -9,6 +9,7 @@
 
 #include "at_channel.h"
 #include "at_tok.h"
+#include "band_comb.h"
 #include "cloud_services.h"
 #include "ext_services.h"
 #include "hsr_line.h"
@@ -62,31 +63,18 @@ void Log(int32_t level, const char *func, const char *text)
     LogModemText(level, TAG_CLOUD, func, text);
 }
 
-// value's low byteCount bytes, least significant first, as upper-case hex.
-std::string IntToString(uint32_t value, int byteCount)
-{
-    char out[9] = {0};
-    for (int n = 0; n < byteCount; n++) {
-        snprintf(out + 2 * n, 3, "%02X", static_cast<unsigned>((value >> (8 * n)) & 0xFF));
-    }
-    return out;
-}
-
-std::string VersionToString(const std::string &version)
-{
-    std::string out;
-    for (unsigned char c : version) {
-        char hex[3] = {0};
-        snprintf(hex, sizeof(hex), "%02X", c);
-        out += hex;
-    }
-    return out;
-}
-
+// As hex text: message class 0 and opid (four bytes each), a zero byte, the
+// data type (four bytes), the sequence (one byte) and the version's characters.
 std::string RecordHeader(uint32_t opid, uint32_t dataType, int sequence, const std::string &version)
 {
-    return IntToString(0, 4) + IntToString(opid, 4) + IntToString(0, 1) + IntToString(dataType, 4) +
-        IntToString(static_cast<uint32_t>(sequence), 1) + VersionToString(version);
+    std::vector<uint8_t> bytes(14, 0);
+    WriteLe32(bytes.data() + 4, opid);
+    WriteLe32(bytes.data() + 9, dataType);
+    bytes[13] = static_cast<uint8_t>(sequence);
+    bytes.insert(bytes.end(), version.begin(), version.end());
+    std::string text(2 * bytes.size(), '\0');
+    HexToAscii(bytes.data(), static_cast<int32_t>(bytes.size()), text.data());
+    return text;
 }
 
 void SendRecord(const std::string &record)
@@ -175,15 +163,11 @@ void ReportLineIdToBooster(const std::vector<uint16_t> &lineIds)
         return;
     }
     std::vector<uint8_t> stream(total, 0);
-    auto put16 = [&stream](size_t at, uint32_t value) {
-        stream[at] = static_cast<uint8_t>(value & 0xFF);
-        stream[at + 1] = static_cast<uint8_t>((value >> 8) & 0xFF);
-    };
-    put16(0, BOOSTER_TLV_HSR_LINE_ID_LIST);
-    put16(2, static_cast<uint32_t>(4 * lineIds.size() + 2));
-    put16(4, static_cast<uint32_t>(lineIds.size()));
+    WriteLe16(stream.data(), BOOSTER_TLV_HSR_LINE_ID_LIST);
+    WriteLe16(stream.data() + 2, static_cast<uint16_t>(4 * lineIds.size() + 2));
+    WriteLe16(stream.data() + 4, static_cast<uint16_t>(lineIds.size()));
     for (size_t n = 0; n < lineIds.size(); n++) {
-        put16(6 + 4 * n, lineIds[n]); // widened to 32 bits: the upper half stays 0
+        WriteLe16(stream.data() + 6 + 4 * n, lineIds[n]); // widened to 32 bits: the upper half stays 0
     }
     UnsolicitedDealCommBooster(MODULE_ID_RIL, static_cast<int16_t>(total), stream.data());
 }
@@ -425,28 +409,18 @@ void GetReportTimeBackward(HsrNodeCache &cache, int nodeId, int &t1, int &t2)
 void SendNodeQualityReport(int t1, int t2)
 {
     uint8_t stream[24] = {0};
-    auto put16 = [&stream](size_t at, uint32_t value) {
-        stream[at] = static_cast<uint8_t>(value & 0xFF);
-        stream[at + 1] = static_cast<uint8_t>((value >> 8) & 0xFF);
-    };
-    auto put32 = [&stream](size_t at, int32_t value) {
-        uint32_t v = static_cast<uint32_t>(value);
-        for (size_t n = 0; n < 4; n++) {
-            stream[at + n] = static_cast<uint8_t>((v >> (8 * n)) & 0xFF);
-        }
-    };
-    put16(0, 3);  // msgType
-    put16(2, 20); // msgLen
-    put16(4, 2);  // NETWORK_REPORT_HSR_NODE_QUALITY
+    WriteLe16(stream, 3);      // msgType
+    WriteLe16(stream + 2, 20); // msgLen
+    WriteLe16(stream + 4, 2);  // NETWORK_REPORT_HSR_NODE_QUALITY
     stream[6] = 0;
     stream[7] = 4;
-    put32(8, 0);
+    WriteLe32(stream + 8, 0);
     stream[12] = 1;
     stream[13] = 4;
-    put32(14, t1);
+    WriteLe32(stream + 14, static_cast<uint32_t>(t1));
     stream[18] = 2;
     stream[19] = 4;
-    put32(20, t2);
+    WriteLe32(stream + 20, static_cast<uint32_t>(t2));
     UnsolicitedDealCommBooster(MODULE_ID_NETWORK_REPORT, static_cast<int16_t>(sizeof(stream)), stream);
 }
 

@@ -13,13 +13,13 @@
 #include <string_view>
 #include <vector>
 
+#include "cloud_text.h"
 #include "ril_core.h"
 
 namespace hsr {
 
 constexpr int32_t WRITTEN_INDEX_BASE = 2000;  // indexes and line ids from here name written files
-constexpr size_t PIECE_LEN = 500;
-constexpr size_t MAX_SENT_TEXT = 1500;        // three pieces
+constexpr size_t MAX_SENT_TEXT = MAX_PIECES * PIECE_LEN;
 constexpr int32_t PUSH_MAX_COMMANDS = 256;
 constexpr int32_t LAST_SEQUENCE = 255;
 constexpr const char *WRITTEN_ROOT = "/data/vendor/cellular_cloud/highspeedrail5g";
@@ -82,8 +82,6 @@ TextCheck CheckLineText(const char *text, size_t maxLen);
 
 // The PLMN bytes of the empty records: "46001" gives 0406000000010F00.
 std::string PlmnBytes(std::string_view plmn);
-// text cut into quoted pieces of 500: p1","p2","p3 (at most 1500 characters).
-std::string JoinPieces(std::string_view text);
 
 // The line-index push on the calling thread (the refresh runs it for its PLMN).
 void CloudLineHandleLineRegisterPlmn(const std::string &plmn);

@@ -1,7 +1,6 @@
 // The network deployment push of the cellular cloud data: the home and
 // roaming strategy files of the package, sent to modem 0 once when its radio
 // first comes on and again at each cloud-ready request.
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +9,7 @@
 
 #include "at_validator.h"
 #include "cloud_services.h"
+#include "cloud_text.h"
 #include "modem_capability.h"
 #include "ril_core.h"
 #include "ril_platform.h"
@@ -18,8 +18,6 @@ namespace {
 
 constexpr size_t NW_PATH_MAX = 128;
 constexpr int NW_LAST_FILE = 3;
-constexpr size_t NW_PIECE = 500;
-constexpr int NW_MAX_PIECES = 3;
 constexpr int NW_LAST_SEQ = 255;
 
 std::mutex g_nwDeployPowerOnMutex;
@@ -81,22 +79,14 @@ MallocPtr<char> GetNwData(int index, const char *kind)
 // quoted pieces of 500, or the empty text with the count 1.
 std::string SplitNwData(const char *text, int &pieces)
 {
-    size_t length = strlen(text);
-    pieces = static_cast<int>((length + NW_PIECE - 1) / NW_PIECE);
+    pieces = PieceCount(strlen(text));
     // A text that could leave its quotes is sent as no text.
-    if (pieces < 1 || pieces > NW_MAX_PIECES || !IsValidAtField(text, AtField::QUOTED, 0)) {
+    if (pieces < 1 || pieces > static_cast<int>(MAX_PIECES) || !IsValidAtField(text, AtField::QUOTED, 0)) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_CLOUD, "[%s] SendNwDataCmd bscount > 3, send empty AT", __func__);
         pieces = 1;
         return std::string();
     }
-    std::string joined;
-    for (int n = 0; n < pieces; n++) {
-        if (n > 0) {
-            joined += "\",\"";
-        }
-        joined.append(text + n * NW_PIECE, std::min(NW_PIECE, length - n * NW_PIECE));
-    }
-    return joined;
+    return JoinPieces(text);
 }
 
 void PostNwCommand(int seq, const std::string &version, int pieces, const std::string &data)

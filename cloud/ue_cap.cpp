@@ -188,24 +188,17 @@ void SendNrrcFullFsInfo(const ProductEndcConfig &productConfig, uint8_t simStatu
 
 using RequestHandlerFn = void (*)(const uint8_t *, int32_t);
 
-struct IntakeTexts {
-    const char *func;
-    const char *strdupFailed;
-};
-
 // "^NRRCUECAPINFONTF: <length>,"<hex text>"": the converted request and its
 // length, or false.
-bool ReadRequest(const IntakeTexts &texts, const char *line, MallocPtr<uint8_t> &bytes, int32_t &hexLen,
-    uint16_t &type)
+bool ReadRequest(const char *func, const char *line, MallocPtr<uint8_t> &bytes, int32_t &hexLen, uint16_t &type)
 {
-    const char *func = texts.func;
     if (line == nullptr) {
         Log(ADP_LOG_ERROR, func, "input is NULL");
         return false;
     }
     MallocPtr<char> copy(strdup(line));
     if (copy == nullptr) {
-        Log(ADP_LOG_ERROR, func, texts.strdupFailed);
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_CLOUD, "[%s] m%d %s strdup failed!", func, ModemId(), func);
         return false;
     }
     char *cursor = copy.get();
@@ -546,13 +539,7 @@ void SendSamePlmnInd(CloudPlmn plmnSame, const UeCapLookup &request, uint16_t ms
     if (ctrl.out != nullptr) {
         ctrl.out->Send(ctrl.seq, ctrl.isEnd, msg, sizeof(msg));
     }
-    if (ctrl.isEnd != 0) {
-        ctrl.seq = 1;
-        ctrl.isEnd = 0;
-    } else {
-        ctrl.seq++;
-    }
-    ctrl.cloudBcSeq = 0;
+    SetBufferParas(ctrl, true);
 }
 
 void HandleNrrcFsInfoReq(const uint8_t *req, int32_t hexLen)
@@ -584,8 +571,7 @@ void UnsolicitedNrrcUeCapInfoNtf(const char *s, const char *second)
     MallocPtr<uint8_t> bytes;
     int32_t hexLen = 0;
     uint16_t type = 0;
-    if (!ReadRequest({ "UnsolicitedNrrcUeCapInfoNtf", "UnsolicitedNrrcUeCapInfoNtf strdup failed!" }, s, bytes, hexLen,
-        type)) {
+    if (!ReadRequest("UnsolicitedNrrcUeCapInfoNtf", s, bytes, hexLen, type)) {
         return;
     }
     RequestHandlerFn handler = nullptr;
@@ -607,8 +593,7 @@ void UnsolicitedLrrcUeCapInfoNtf(const char *s, const char *second)
     MallocPtr<uint8_t> bytes;
     int32_t hexLen = 0;
     uint16_t type = 0;
-    if (!ReadRequest({ "UnsolicitedLrrcUeCapInfoNtf", "UnsolicitedLrrcUeCapInfoNtf strdup failed!" }, s, bytes, hexLen,
-        type)) {
+    if (!ReadRequest("UnsolicitedLrrcUeCapInfoNtf", s, bytes, hexLen, type)) {
         return;
     }
     if (type != UECAP_MSG_LRRC_ENDC_BC) {

@@ -367,7 +367,7 @@ std::string Record(int dataType, int seq, const std::string &payload, const std:
         record += hex;
     }
     record += payload;
-    return "AT^CLOUDDATA=" + std::to_string(record.size()) + ",\"" + hsr::JoinPieces(record) + "\"";
+    return "AT^CLOUDDATA=" + std::to_string(record.size()) + ",\"" + JoinPieces(record) + "\"";
 }
 
 TEST(CloudData, TheEmptyLineIndexRecordOfTheModemsPlmn)

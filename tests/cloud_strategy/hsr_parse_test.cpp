@@ -81,9 +81,9 @@ TEST(RecordPieces, PlmnBytesAndPieces)
     EXPECT_EQ(hsr::PlmnBytes("46001"), "0406000000010F00");
     EXPECT_EQ(hsr::PlmnBytes("460115"), "0406000001010500");
     EXPECT_EQ(hsr::PlmnBytes("4600"), "");
-    EXPECT_EQ(hsr::JoinPieces(std::string(500, 'a')), std::string(500, 'a'));
-    EXPECT_EQ(hsr::JoinPieces(std::string(501, 'a')), std::string(500, 'a') + "\",\"a");
-    EXPECT_EQ(hsr::JoinPieces(std::string(1600, 'a')),
+    EXPECT_EQ(JoinPieces(std::string(500, 'a')), std::string(500, 'a'));
+    EXPECT_EQ(JoinPieces(std::string(501, 'a')), std::string(500, 'a') + "\",\"a");
+    EXPECT_EQ(JoinPieces(std::string(1600, 'a')),
         std::string(500, 'a') + "\",\"" + std::string(500, 'a') + "\",\"" + std::string(500, 'a'));
 }
 
