@@ -26,6 +26,11 @@ bool TakeInts(const char *func, const void *data, size_t dataLen, size_t count, 
 // The same for the one word of the index and value requests.
 bool TakeIndex(const char *func, const void *data, size_t dataLen, int32_t &index);
 
+// The int32 fields of the modem's CDMA message record and of the host's raw
+// frames: little-endian and unaligned.
+void PutLe32(uint8_t *at, int32_t value);
+int32_t GetLe32(const uint8_t *at);
+
 // ^SIMST: <state>,<second>: false when the line does not read; noCard tells
 // whether it says 255,0 (no card, or the card has just been removed).
 bool ReadSimstNoCard(const char *line, bool &noCard);
