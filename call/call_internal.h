@@ -16,6 +16,12 @@ void LogText(int32_t level, const char *func, const char *text);
 // copy fails, "RIL_STRDUP(s) return NULL" logged under func.
 MallocPtr<char> CopyLine(const char *func, const char *line);
 
+// A query answered by one line behind the prefix: the line, or NULL after
+// an AT error, an error final line or no line (logged under func as
+// "[<func>] m<modem> cmd return errno: <result>"). The answer stays owned
+// by resp.
+char *QueryLine(const char *func, const char *command, const char *prefix, AtResponsePtr &resp);
+
 // Word `index` of a host payload of int32 words; the caller has checked
 // that the payload holds it.
 int32_t ReadInt(const void *data, size_t index);

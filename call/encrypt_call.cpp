@@ -78,7 +78,7 @@ void LogStart(const char *func)
 bool QueryEncryptCap(const char *func, int32_t &cap, uint8_t &field, bool needCap2)
 {
     AtResponsePtr resp;
-    char *line = QueryImsLine(func, "AT^ECCAP?", "^ECCAP:", resp);
+    char *line = QueryLine(func, "AT^ECCAP?", "^ECCAP:", resp);
     if (line == nullptr || AtTokStart(&line) != 0) {
         return false;
     }
@@ -181,7 +181,7 @@ void RequestGetTestMode(const uint8_t *data, uint8_t length, void *token)
     (void)length;
     LogStart(__func__);
     AtResponsePtr resp;
-    char *line = QueryImsLine(__func__, "AT^ECCTEST?", "^ECCTEST:", resp);
+    char *line = QueryLine(__func__, "AT^ECCTEST?", "^ECCTEST:", resp);
     uint8_t mode = 0;
     if (line == nullptr || AtTokStart(&line) != 0 || AtTokNextBool(&line, &mode) != 0) {
         FailWith(__func__, "AtTokNextBool(&line, &mode)", token);
@@ -213,7 +213,7 @@ void RequestGetKmcPubKey(const uint8_t *data, uint8_t length, void *token)
     (void)length;
     LogStart(__func__);
     AtResponsePtr resp;
-    char *line = QueryImsLine(__func__, "AT^ECKMC?", "^ECKMC:", resp);
+    char *line = QueryLine(__func__, "AT^ECKMC?", "^ECKMC:", resp);
     int32_t version = 0;
     char *key = nullptr;
     if (line == nullptr || AtTokStart(&line) != 0 || AtTokNextInt(&line, &version) != 0 ||

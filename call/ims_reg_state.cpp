@@ -136,7 +136,7 @@ void RequestGetVolteDomain(const void *data, size_t dataLen, void *token)
     (void)data;
     (void)dataLen;
     AtResponsePtr resp;
-    char *line = QueryImsLine(__func__, "AT^VOLTEDOMAIN", "^VOLTEDOMAIN:", resp);
+    char *line = QueryLine(__func__, "AT^VOLTEDOMAIN", "^VOLTEDOMAIN:", resp);
     char *domain = nullptr;
     if (line == nullptr || AtTokStart(&line) != 0 || AtTokNextStr(&line, &domain) != 0) {
         FailImsRequest(__func__, token);
@@ -177,7 +177,7 @@ void RequestGetImsState(const void *data, size_t dataLen, void *token)
     (void)dataLen;
     const int32_t modemId = GetOstrelModemId();
     AtResponsePtr resp;
-    char *line = QueryImsLine(__func__, "AT+CIREG?", "+CIREG:", resp);
+    char *line = QueryLine(__func__, "AT+CIREG?", "+CIREG:", resp);
     int32_t n = 0;
     int32_t regInfo = 0;
     if (line == nullptr || AtTokStart(&line) != 0 || AtTokNextInt(&line, &n) != 0 ||
