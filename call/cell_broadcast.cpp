@@ -57,7 +57,7 @@ bool AppendRange(std::string &list, int32_t from, int32_t to)
 
 void FailBroadcast(const char *func, const char *message, void *token)
 {
-    ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d %s", func, GetOstrelModemId(), message);
+    LogText(ADP_LOG_ERROR, func, message);
     CheckSimStatusAndReportErr(token, VRIL_E_NO_SIM_FAILURE, VRIL_E_GENERIC_FAILURE);
 }
 
