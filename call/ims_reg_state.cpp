@@ -277,9 +277,7 @@ void UnsolicitedImsServicestateUpdate(const char *line, const char *second)
         entry.mode = row.mode;
         entry.tech = MapImsRat(rat);
         entry.one = 1;
-    }
-    for (size_t i = 0; i < IMS_SRV_ENTRY_COUNT; ++i) {
-        report.entries[i].serviceType = kServiceTypes[i];
+        entry.serviceType = kServiceTypes[i];
     }
     report.count = IMS_SRV_ENTRY_COUNT;
     ReportUnsolicited(VRIL_UNSOL_IMS_SRV_STATUS_UPDATE, &report, sizeof(report));
