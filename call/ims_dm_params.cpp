@@ -192,11 +192,11 @@ void ReportImpuZqd(const char *line)
         ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] ReportImpuZqd offset < 0", __func__);
         return;
     }
-    int32_t words[1 + IMPU_TAIL_LEN] = { static_cast<int32_t>(IMPU_TAIL_LEN) };
+    int32_t words[IMPU_TAIL_LEN] = {};
     for (size_t i = 0; i < IMPU_TAIL_LEN; ++i) {
-        words[1 + i] = static_cast<unsigned char>(tag[len - IMPU_TAIL_LEN + i]);
+        words[i] = static_cast<unsigned char>(tag[len - IMPU_TAIL_LEN + i]);
     }
-    ReportZqdRecord(ZQD_IMS_IMPU, words);
+    ReportZqdCountedRecord(ZQD_IMS_IMPU, words);
 }
 
 } // extern "C"

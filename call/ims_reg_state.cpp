@@ -203,7 +203,7 @@ void RequestGetImsState(const void *data, size_t dataLen, void *token)
     const int32_t answer[2] = { state, 0 };
     CompleteRequest(token, VRIL_E_SUCCESS, answer, sizeof(answer));
     if (state != g_cacheImsRegState[modemId]) {
-        ReportZqdRecord(ZQD_IMS_REG_STATE, { 1, state });
+        ReportZqdCountedRecord(ZQD_IMS_REG_STATE, { state });
         g_cacheImsRegState[modemId] = state;
     }
 }
@@ -365,7 +365,7 @@ void UnsolicitedImsState(const char *line, const char *second)
     }
     ReportUnsolicited(VRIL_UNSOL_IMS_NETWORK_STATE_CHANGED, nullptr, 0);
     ReportUnsolicited(VRIL_UNSOL_RESPONSE_IMS_NETWORK_STATE_CHANGED, nullptr, 0);
-    ReportZqdRecord(ZQD_IMS_REG_REPORT, { 1, response[0] });
+    ReportZqdCountedRecord(ZQD_IMS_REG_REPORT, { response[0] });
 }
 
 } // extern "C"
