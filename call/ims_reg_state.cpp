@@ -26,14 +26,14 @@ namespace {
 constexpr int32_t ZQD_IMS_SRV_STATUS = 201;
 constexpr int32_t ZQD_IMS_REG_REPORT = 202;
 constexpr int32_t ZQD_IMS_REG_STATE = 221;
-constexpr size_t SRV_ZQD_WORDS = 10; // kind, count and eight data words
+constexpr size_t SRV_ZQD_WORDS = 2 * IMS_SRV_ENTRY_COUNT; // status and technology of each entry
 
 // reg_info of the last "+CIREG:" answer, before the domain adjustment:
 // written on channel 0, read by any thread.
 std::array<std::atomic<int32_t>, MODEM_MAX> g_imsRegState {};
 // The state last sent as a kind-221 record; channel 0 of the modem only.
 std::array<int32_t, MODEM_MAX> g_cacheImsRegState { -1, -1, -1 };
-// The first ten words of the last kind-201 record; the reader thread only.
+// The status and technology words of the last kind-201 record; the reader thread only.
 std::array<std::array<int32_t, SRV_ZQD_WORDS>, MODEM_MAX> g_imsSrvStatusZqdCache {};
 
 // The modem's handover types 0, 1, 2.
@@ -79,21 +79,20 @@ bool GetImsRegDomain(int32_t &domain)
     return QueryImsInt(__func__, "AT^IMSREGDOMAIN?", "^IMSREGDOMAIN:", domain);
 }
 
-// The first ten words of a kind-201 record: sent when they differ from the last ones sent.
+// The status and technology of each entry as a kind-201 record: sent when
+// they differ from the last ones sent.
 void UnsolicitedReportZqdImsState(const ImsServiceStatusReport &report)
 {
     std::array<int32_t, SRV_ZQD_WORDS> words {};
-    words[0] = ZQD_IMS_SRV_STATUS;
-    words[1] = 2 * IMS_SRV_ENTRY_COUNT;
     for (size_t i = 0; i < IMS_SRV_ENTRY_COUNT; ++i) {
-        words[2 + 2 * i] = report.entries[i].status;
-        words[3 + 2 * i] = report.entries[i].tech;
+        words[2 * i] = report.entries[i].status;
+        words[2 * i + 1] = report.entries[i].tech;
     }
     std::array<int32_t, SRV_ZQD_WORDS> &cache = g_imsSrvStatusZqdCache[GetOstrelModemId()];
     if (words == cache) {
         return;
     }
-    ReportZqdRecord(ZQD_IMS_SRV_STATUS, std::span<const int32_t>(words.data() + 1, words.size() - 1));
+    ReportZqdCountedRecord(ZQD_IMS_SRV_STATUS, words);
     cache = words;
 }
 
