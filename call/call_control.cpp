@@ -511,6 +511,19 @@ bool SendCallCommandOk(const char *func, const char *cmd, const char *failText)
     return false;
 }
 
+char *QueryLine(const char *func, const char *command, const char *prefix, AtResponsePtr &resp)
+{
+    AtResponse *raw = nullptr;
+    int32_t ret = SendSingleLineAtCommand(command, prefix, &raw);
+    resp.reset(raw);
+    if (ret != 0 || raw == nullptr || raw->success == 0 || raw->intermediates == nullptr ||
+        raw->intermediates->line == nullptr) {
+        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d cmd return errno: %d", func, GetOstrelModemId(), ret);
+        return nullptr;
+    }
+    return raw->intermediates->line;
+}
+
 std::string FormatCallCommand(const char *format, ...)
 {
     va_list args;

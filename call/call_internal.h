@@ -16,6 +16,12 @@ void LogText(int32_t level, const char *func, const char *text);
 // copy fails, "RIL_STRDUP(s) return NULL" logged under func.
 MallocPtr<char> CopyLine(const char *func, const char *line);
 
+// A query answered by one line behind the prefix: the line, or NULL after
+// an AT error, an error final line or no line (logged under func as
+// "[<func>] m<modem> cmd return errno: <result>"). The answer stays owned
+// by resp.
+char *QueryLine(const char *func, const char *command, const char *prefix, AtResponsePtr &resp);
+
 // Word `index` of a host payload of int32 words; the caller has checked
 // that the payload holds it.
 int32_t ReadInt(const void *data, size_t index);
@@ -25,6 +31,11 @@ int32_t ReadInt(const void *data, size_t index);
 bool TakeInts(const char *func, const void *data, size_t dataLen, size_t count, int32_t *out);
 // The same for the one word of the index and value requests.
 bool TakeIndex(const char *func, const void *data, size_t dataLen, int32_t &index);
+
+// The int32 fields of the modem's CDMA message record and of the host's raw
+// frames: little-endian and unaligned.
+void PutLe32(uint8_t *at, int32_t value);
+int32_t GetLe32(const uint8_t *at);
 
 // ^SIMST: <state>,<second>: false when the line does not read; noCard tells
 // whether it says 255,0 (no card, or the card has just been removed).

@@ -1,9 +1,9 @@
 // Small pure helpers the call code shares: the operator of a remote number
 // (for the call-quality events), the CLIR text of the IMS dial commands, the
 // hexadecimal and UTF-8 conversions of names, the local tag of an IMS
-// public user identity, the int32 words of a host payload and the error a
-// refused supplementary-service command answers. None sends a command or
-// keeps state.
+// public user identity, the int32 words of a host payload and of the
+// little-endian records, and the error a refused supplementary-service
+// command answers. None sends a command or keeps state.
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -314,6 +314,22 @@ bool TakeInts(const char *func, const void *data, size_t dataLen, size_t count, 
 bool TakeIndex(const char *func, const void *data, size_t dataLen, int32_t &index)
 {
     return TakeInts(func, data, dataLen, 1, &index);
+}
+
+void PutLe32(uint8_t *at, int32_t value)
+{
+    const auto word = static_cast<uint32_t>(value);
+    at[0] = static_cast<uint8_t>(word);
+    at[1] = static_cast<uint8_t>(word >> 8);
+    at[2] = static_cast<uint8_t>(word >> 16);
+    at[3] = static_cast<uint8_t>(word >> 24);
+}
+
+int32_t GetLe32(const uint8_t *at)
+{
+    const uint32_t word = static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
+        (static_cast<uint32_t>(at[2]) << 16) | (static_cast<uint32_t>(at[3]) << 24);
+    return static_cast<int32_t>(word);
 }
 
 int32_t SuppServiceCmeCode(const AtResponse *response)

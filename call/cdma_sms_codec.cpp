@@ -6,27 +6,8 @@
 #include <cstring>
 
 #include "at_tok.h"
+#include "call_internal.h"
 #include "ril_platform.h"
-
-namespace {
-
-void PutLe32(uint8_t *at, int32_t value)
-{
-    const auto word = static_cast<uint32_t>(value);
-    at[0] = static_cast<uint8_t>(word);
-    at[1] = static_cast<uint8_t>(word >> 8);
-    at[2] = static_cast<uint8_t>(word >> 16);
-    at[3] = static_cast<uint8_t>(word >> 24);
-}
-
-int32_t GetLe32(const uint8_t *at)
-{
-    const uint32_t word = static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
-        (static_cast<uint32_t>(at[2]) << 16) | (static_cast<uint32_t>(at[3]) << 24);
-    return static_cast<int32_t>(word);
-}
-
-} // namespace
 
 int32_t EncodeRilCdmaSms(const CdmaSmsMessage &message, uint8_t record[CDMA_MODEM_RECORD_LEN])
 {

@@ -57,7 +57,7 @@ bool AppendRange(std::string &list, int32_t from, int32_t to)
 
 void FailBroadcast(const char *func, const char *message, void *token)
 {
-    ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d %s", func, GetOstrelModemId(), message);
+    LogText(ADP_LOG_ERROR, func, message);
     CheckSimStatusAndReportErr(token, VRIL_E_NO_SIM_FAILURE, VRIL_E_GENERIC_FAILURE);
 }
 
@@ -122,15 +122,12 @@ void RequestGsmGetBroadcastSmsConfig(const void *data, size_t dataLen, void *tok
 {
     (void)data;
     (void)dataLen;
-    AtResponse *resp = nullptr;
-    int32_t ret = SendSingleLineAtCommand("AT+CSCB?", "+CSCB:", &resp);
-    AtResponsePtr guard(resp);
-    if (ret != 0 || resp == nullptr || resp->success == 0 || resp->intermediates == nullptr) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d cmd return errno: %d", __func__, GetOstrelModemId(), ret);
+    AtResponsePtr resp;
+    char *cursor = QueryLine(__func__, "AT+CSCB?", "+CSCB:", resp);
+    if (cursor == nullptr) {
         CheckSimStatusAndReportErr(token, VRIL_E_NO_SIM_FAILURE, VRIL_E_GENERIC_FAILURE);
         return;
     }
-    char *cursor = resp->intermediates->line;
     char *mode = nullptr;
     char *mids = nullptr;
     char *dcss = nullptr;

@@ -38,22 +38,6 @@ constexpr size_t RANDOM_SLOT_LEN = 64;
 constexpr size_t EC_REPORT_HEAD = 10;
 constexpr size_t EC_REPORT_BUFFER = 48;
 
-// Multi-byte fields of the frames are little-endian and unaligned.
-int32_t ReadLe32(const uint8_t *p)
-{
-    uint32_t v = static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-        (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-    return static_cast<int32_t>(v);
-}
-
-void WriteLe32(uint8_t *p, int32_t value)
-{
-    uint32_t v = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i) {
-        p[i] = static_cast<uint8_t>((v >> (8 * i)) & 0xFF);
-    }
-}
-
 void FailWith(const char *func, const char *why, void *token)
 {
     LogText(ADP_LOG_ERROR, func, why);
@@ -94,7 +78,7 @@ void LogStart(const char *func)
 bool QueryEncryptCap(const char *func, int32_t &cap, uint8_t &field, bool needCap2)
 {
     AtResponsePtr resp;
-    char *line = QueryImsLine(func, "AT^ECCAP?", "^ECCAP:", resp);
+    char *line = QueryLine(func, "AT^ECCAP?", "^ECCAP:", resp);
     if (line == nullptr || AtTokStart(&line) != 0) {
         return false;
     }
@@ -117,7 +101,7 @@ void RequestEncryptCall(const uint8_t *data, uint8_t length, void *token)
         FailWith(__func__, "dataLen is wrong", token);
         return;
     }
-    const int32_t mode = ReadLe32(data);
+    const int32_t mode = GetLe32(data);
     ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] EC_MODE mode = %d", __func__, mode);
     const size_t numberLen = data[4];
     if (numberLen < 1 || numberLen > EC_NUMBER_MAX) {
@@ -158,7 +142,7 @@ void RequestRemoteControl(const uint8_t *data, uint8_t length, void *token)
         FailWith(__func__, "dataLen is wrong", token);
         return;
     }
-    const int32_t command = ReadLe32(data);
+    const int32_t command = GetLe32(data);
     if (command != 5 && command != 6) {
         FailWith(__func__, "invalid cmd", token);
         return;
@@ -197,7 +181,7 @@ void RequestGetTestMode(const uint8_t *data, uint8_t length, void *token)
     (void)length;
     LogStart(__func__);
     AtResponsePtr resp;
-    char *line = QueryImsLine(__func__, "AT^ECCTEST?", "^ECCTEST:", resp);
+    char *line = QueryLine(__func__, "AT^ECCTEST?", "^ECCTEST:", resp);
     uint8_t mode = 0;
     if (line == nullptr || AtTokStart(&line) != 0 || AtTokNextBool(&line, &mode) != 0) {
         FailWith(__func__, "AtTokNextBool(&line, &mode)", token);
@@ -229,7 +213,7 @@ void RequestGetKmcPubKey(const uint8_t *data, uint8_t length, void *token)
     (void)length;
     LogStart(__func__);
     AtResponsePtr resp;
-    char *line = QueryImsLine(__func__, "AT^ECKMC?", "^ECKMC:", resp);
+    char *line = QueryLine(__func__, "AT^ECKMC?", "^ECKMC:", resp);
     int32_t version = 0;
     char *key = nullptr;
     if (line == nullptr || AtTokStart(&line) != 0 || AtTokNextInt(&line, &version) != 0 ||
@@ -344,9 +328,9 @@ constexpr EncryptCallRow g_requestDealEncryptCall[] = {
 void ReportEncryptCall(int32_t event, int32_t code, std::string_view number)
 {
     uint8_t report[EC_REPORT_BUFFER] = { 0 };
-    WriteLe32(report, event);
+    PutLe32(report, event);
     report[4] = static_cast<uint8_t>(5 + number.size());
-    WriteLe32(report + 5, code);
+    PutLe32(report + 5, code);
     report[9] = static_cast<uint8_t>(number.size());
     if (!number.empty()) {
         memcpy(report + EC_REPORT_HEAD, number.data(), number.size());

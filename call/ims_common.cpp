@@ -32,23 +32,10 @@ bool TakeImsInt(const char *func, const void *data, size_t dataLen, int32_t &val
     return true;
 }
 
-char *QueryImsLine(const char *func, const char *command, const char *prefix, AtResponsePtr &resp)
-{
-    AtResponse *raw = nullptr;
-    int32_t ret = SendSingleLineAtCommand(command, prefix, &raw);
-    resp.reset(raw);
-    if (ret != 0 || raw == nullptr || raw->success == 0 || raw->intermediates == nullptr ||
-        raw->intermediates->line == nullptr) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d cmd return errno: %d", func, GetOstrelModemId(), ret);
-        return nullptr;
-    }
-    return raw->intermediates->line;
-}
-
 bool QueryImsInt(const char *func, const char *command, const char *prefix, int32_t &value)
 {
     AtResponsePtr resp;
-    char *line = QueryImsLine(func, command, prefix, resp);
+    char *line = QueryLine(func, command, prefix, resp);
     if (line == nullptr) {
         return false;
     }

@@ -44,7 +44,7 @@ void SetDmParam(const char *func, const char *head, const void *data, void *toke
 void GetDmParam(const char *func, const char *command, const char *prefix, void *token)
 {
     AtResponsePtr resp;
-    char *line = QueryImsLine(func, command, prefix, resp);
+    char *line = QueryLine(func, command, prefix, resp);
     if (line == nullptr) {
         FailImsRequest(func, token);
         return;
@@ -128,7 +128,7 @@ void RequestGetVolteImpi(const void *data, size_t dataLen, void *token)
     (void)data;
     (void)dataLen;
     AtResponsePtr resp;
-    char *line = QueryImsLine(__func__, "AT^VOLTEIMPI", "^VOLTEIMPI:", resp);
+    char *line = QueryLine(__func__, "AT^VOLTEIMPI", "^VOLTEIMPI:", resp);
     if (line == nullptr) {
         FailImsRequest(__func__, token);
         return;
@@ -159,7 +159,7 @@ void RequestGetImpu(const void *data, size_t dataLen, void *token)
     const char *command = source == 1 ? "AT^UICCIMPU" : "AT^VOLTEIMPU";
     const char *prefix = source == 1 ? "^UICCIMPU:" : "^VOLTEIMPU:";
     AtResponsePtr resp;
-    char *line = QueryImsLine(__func__, command, prefix, resp);
+    char *line = QueryLine(__func__, command, prefix, resp);
     if (line == nullptr) {
         FailImsRequest(__func__, token);
         return;
@@ -192,11 +192,11 @@ void ReportImpuZqd(const char *line)
         ADP_LogPrint(ADP_LOG_INFO, TAG_RIL, "[%s] ReportImpuZqd offset < 0", __func__);
         return;
     }
-    int32_t words[1 + IMPU_TAIL_LEN] = { static_cast<int32_t>(IMPU_TAIL_LEN) };
+    int32_t words[IMPU_TAIL_LEN] = {};
     for (size_t i = 0; i < IMPU_TAIL_LEN; ++i) {
-        words[1 + i] = static_cast<unsigned char>(tag[len - IMPU_TAIL_LEN + i]);
+        words[i] = static_cast<unsigned char>(tag[len - IMPU_TAIL_LEN + i]);
     }
-    ReportZqdRecord(ZQD_IMS_IMPU, words);
+    ReportZqdCountedRecord(ZQD_IMS_IMPU, words);
 }
 
 } // extern "C"

@@ -1,5 +1,5 @@
 // What the IMS files of the call code share: the answer rules of their plain
-// set and query requests and the copy of a line a handler tokenizes.
+// set and query requests.
 #ifndef OSTREL_IMS_INTERNAL_H
 #define OSTREL_IMS_INTERNAL_H
 
@@ -17,10 +17,6 @@ void CompleteImsSet(const char *func, const std::string &command, void *token);
 // The one int of a host payload; false (logged "Input param data is NULL")
 // when the payload is NULL or shorter than the int.
 bool TakeImsInt(const char *func, const void *data, size_t dataLen, int32_t &value);
-// A query answered by one line behind the prefix: the line, or NULL after
-// an AT error, an error final line or no line (logged under func). The
-// answer stays owned by resp.
-char *QueryImsLine(const char *func, const char *command, const char *prefix, AtResponsePtr &resp);
 // The first int behind the ':' of a query's line; false when anything fails.
 bool QueryImsInt(const char *func, const char *command, const char *prefix, int32_t &value);
 

@@ -26,14 +26,14 @@ namespace {
 constexpr int32_t ZQD_IMS_SRV_STATUS = 201;
 constexpr int32_t ZQD_IMS_REG_REPORT = 202;
 constexpr int32_t ZQD_IMS_REG_STATE = 221;
-constexpr size_t SRV_ZQD_WORDS = 10; // kind, count and eight data words
+constexpr size_t SRV_ZQD_WORDS = 2 * IMS_SRV_ENTRY_COUNT; // status and technology of each entry
 
 // reg_info of the last "+CIREG:" answer, before the domain adjustment:
 // written on channel 0, read by any thread.
 std::array<std::atomic<int32_t>, MODEM_MAX> g_imsRegState {};
 // The state last sent as a kind-221 record; channel 0 of the modem only.
 std::array<int32_t, MODEM_MAX> g_cacheImsRegState { -1, -1, -1 };
-// The first ten words of the last kind-201 record; the reader thread only.
+// The status and technology words of the last kind-201 record; the reader thread only.
 std::array<std::array<int32_t, SRV_ZQD_WORDS>, MODEM_MAX> g_imsSrvStatusZqdCache {};
 
 // The modem's handover types 0, 1, 2.
@@ -79,21 +79,20 @@ bool GetImsRegDomain(int32_t &domain)
     return QueryImsInt(__func__, "AT^IMSREGDOMAIN?", "^IMSREGDOMAIN:", domain);
 }
 
-// The first ten words of a kind-201 record: sent when they differ from the last ones sent.
+// The status and technology of each entry as a kind-201 record: sent when
+// they differ from the last ones sent.
 void UnsolicitedReportZqdImsState(const ImsServiceStatusReport &report)
 {
     std::array<int32_t, SRV_ZQD_WORDS> words {};
-    words[0] = ZQD_IMS_SRV_STATUS;
-    words[1] = 2 * IMS_SRV_ENTRY_COUNT;
     for (size_t i = 0; i < IMS_SRV_ENTRY_COUNT; ++i) {
-        words[2 + 2 * i] = report.entries[i].status;
-        words[3 + 2 * i] = report.entries[i].tech;
+        words[2 * i] = report.entries[i].status;
+        words[2 * i + 1] = report.entries[i].tech;
     }
     std::array<int32_t, SRV_ZQD_WORDS> &cache = g_imsSrvStatusZqdCache[GetOstrelModemId()];
     if (words == cache) {
         return;
     }
-    ReportZqdRecord(ZQD_IMS_SRV_STATUS, std::span<const int32_t>(words.data() + 1, words.size() - 1));
+    ReportZqdCountedRecord(ZQD_IMS_SRV_STATUS, words);
     cache = words;
 }
 
@@ -136,7 +135,7 @@ void RequestGetVolteDomain(const void *data, size_t dataLen, void *token)
     (void)data;
     (void)dataLen;
     AtResponsePtr resp;
-    char *line = QueryImsLine(__func__, "AT^VOLTEDOMAIN", "^VOLTEDOMAIN:", resp);
+    char *line = QueryLine(__func__, "AT^VOLTEDOMAIN", "^VOLTEDOMAIN:", resp);
     char *domain = nullptr;
     if (line == nullptr || AtTokStart(&line) != 0 || AtTokNextStr(&line, &domain) != 0) {
         FailImsRequest(__func__, token);
@@ -177,7 +176,7 @@ void RequestGetImsState(const void *data, size_t dataLen, void *token)
     (void)dataLen;
     const int32_t modemId = GetOstrelModemId();
     AtResponsePtr resp;
-    char *line = QueryImsLine(__func__, "AT+CIREG?", "+CIREG:", resp);
+    char *line = QueryLine(__func__, "AT+CIREG?", "+CIREG:", resp);
     int32_t n = 0;
     int32_t regInfo = 0;
     if (line == nullptr || AtTokStart(&line) != 0 || AtTokNextInt(&line, &n) != 0 ||
@@ -203,7 +202,7 @@ void RequestGetImsState(const void *data, size_t dataLen, void *token)
     const int32_t answer[2] = { state, 0 };
     CompleteRequest(token, VRIL_E_SUCCESS, answer, sizeof(answer));
     if (state != g_cacheImsRegState[modemId]) {
-        ReportZqdRecord(ZQD_IMS_REG_STATE, { 1, state });
+        ReportZqdCountedRecord(ZQD_IMS_REG_STATE, { state });
         g_cacheImsRegState[modemId] = state;
     }
 }
@@ -277,9 +276,7 @@ void UnsolicitedImsServicestateUpdate(const char *line, const char *second)
         entry.mode = row.mode;
         entry.tech = MapImsRat(rat);
         entry.one = 1;
-    }
-    for (size_t i = 0; i < IMS_SRV_ENTRY_COUNT; ++i) {
-        report.entries[i].serviceType = kServiceTypes[i];
+        entry.serviceType = kServiceTypes[i];
     }
     report.count = IMS_SRV_ENTRY_COUNT;
     ReportUnsolicited(VRIL_UNSOL_IMS_SRV_STATUS_UPDATE, &report, sizeof(report));
@@ -367,7 +364,7 @@ void UnsolicitedImsState(const char *line, const char *second)
     }
     ReportUnsolicited(VRIL_UNSOL_IMS_NETWORK_STATE_CHANGED, nullptr, 0);
     ReportUnsolicited(VRIL_UNSOL_RESPONSE_IMS_NETWORK_STATE_CHANGED, nullptr, 0);
-    ReportZqdRecord(ZQD_IMS_REG_REPORT, { 1, response[0] });
+    ReportZqdCountedRecord(ZQD_IMS_REG_REPORT, { response[0] });
 }
 
 } // extern "C"

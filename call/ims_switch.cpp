@@ -204,7 +204,7 @@ void SyncImsZqdSwitch(void *param)
     }
     const int32_t imsSwitch = static_cast<const std::atomic<int32_t> *>(param)->load(std::memory_order_relaxed);
     AtResponsePtr resp;
-    char *line = QueryImsLine(__func__, FormatCallCommand("AT^ZQDALARMRLATCFG=%d", 0).c_str(),
+    char *line = QueryLine(__func__, FormatCallCommand("AT^ZQDALARMRLATCFG=%d", 0).c_str(),
         "^ZQDALARMRLATCFG:", resp);
     if (line == nullptr) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d end error", __func__, modemId);

@@ -87,15 +87,13 @@ bool QueryCap(const char *func, int32_t parameter, int32_t pair[2])
 {
     char cmd[48] = {0};
     (void)snprintf(cmd, sizeof(cmd), "AT^SMSANTIATTACKCAP=%d", parameter);
-    AtResponse *resp = nullptr;
-    int32_t ret = SendSingleLineAtCommand(cmd, "^SMSANTIATTACKCAP:", &resp);
-    AtResponsePtr guard(resp);
-    if (ret != 0 || resp == nullptr || resp->success == 0 || resp->intermediates == nullptr) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d cmd return errno: %d", func, GetOstrelModemId(), ret);
+    AtResponsePtr resp;
+    char *line = QueryLine(func, cmd, "^SMSANTIATTACKCAP:", resp);
+    if (line == nullptr) {
         LogError(func);
         return false;
     }
-    if (!ParseCapLine(resp->intermediates->line, pair)) {
+    if (!ParseCapLine(line, pair)) {
         LogError(func);
         return false;
     }
@@ -110,14 +108,11 @@ int32_t GetSmsAntiAttackCapResponse(int32_t pair[2])
 // "AT^SMSNASCAP?": the NAS SMS capability; false (logged) when it cannot be read.
 bool QueryNasCap(const char *func, int32_t &cap)
 {
-    AtResponse *resp = nullptr;
-    int32_t ret = SendSingleLineAtCommand("AT^SMSNASCAP?", "^SMSNASCAP:", &resp);
-    AtResponsePtr guard(resp);
-    if (ret != 0 || resp == nullptr || resp->success == 0 || resp->intermediates == nullptr) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d cmd return errno: %d", func, GetOstrelModemId(), ret);
+    AtResponsePtr resp;
+    char *cursor = QueryLine(func, "AT^SMSNASCAP?", "^SMSNASCAP:", resp);
+    if (cursor == nullptr) {
         return false;
     }
-    char *cursor = resp->intermediates->line;
     if (AtTokStart(&cursor) != 0) {
         LogText(ADP_LOG_ERROR, func, "AtTokStart(&line) error");
         return false;

@@ -390,15 +390,12 @@ void RequestCdmaWriteSmsToRuim(const void *data, size_t dataLen, void *token)
     }
     char cmd[CDMA_COMMAND_LEN] = {0};
     (void)snprintf(cmd, sizeof(cmd), "AT^CCMGW=%zu,%d,\"%s\"", CDMA_MODEM_RECORD_HEX_LEN, args->status, text);
-    AtResponse *resp = nullptr;
-    int32_t ret = SendSingleLineAtCommand(cmd, "^CCMGW:", &resp);
-    AtResponsePtr guard(resp);
-    if (ret != 0 || resp == nullptr || resp->success == 0 || resp->intermediates == nullptr) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d cmd return errno: %d", __func__, GetOstrelModemId(), ret);
+    AtResponsePtr resp;
+    char *cursor = QueryLine(__func__, cmd, "^CCMGW:", resp);
+    if (cursor == nullptr) {
         CheckSimStatusAndReportErr(token, VRIL_E_SIM_ABSENT, VRIL_E_GENERIC_FAILURE);
         return;
     }
-    char *cursor = resp->intermediates->line;
     int32_t index = 0;
     if (AtTokStart(&cursor) != 0) {
         LogText(ADP_LOG_ERROR, __func__, "AtTokStart(&line) failed");

@@ -51,11 +51,6 @@ constexpr size_t TWO_INTS_LEN = 2 * sizeof(int32_t);
 constexpr size_t COMMAND_LEN = 64;
 using CText = MallocPtr<char>;
 
-bool IsCommandOk(int32_t ret, const AtResponse *resp)
-{
-    return ret >= 0 && resp != nullptr && resp->success != 0;
-}
-
 // ---- sending ----------------------------------------------------------------
 
 // The fault event of a failed send, with the modem's CMS error.
@@ -449,16 +444,14 @@ void RequestSetImsSmsConfig(const void *data, size_t dataLen, void *token)
 
 void RequestGetImsSmsConfig(const void *data, size_t dataLen, void *token)
 {
-    AtResponse *resp = nullptr;
-    int32_t ret = SendSingleLineAtCommand("AT^IMSSMSCFG?", "^IMSSMSCFG:", &resp);
-    AtResponsePtr guard(resp);
-    if (!IsCommandOk(ret, resp) || resp->intermediates == nullptr) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d cmd return errno: %d", __func__, GetOstrelModemId(), ret);
+    AtResponsePtr resp;
+    char *line = QueryLine(__func__, "AT^IMSSMSCFG?", "^IMSSMSCFG:", resp);
+    if (line == nullptr) {
         CompleteOptionError(__func__, token);
         return;
     }
     bool anyEnabled = false;
-    if (!ParseImsSmsCfgLine(resp->intermediates->line, anyEnabled)) {
+    if (!ParseImsSmsCfgLine(line, anyEnabled)) {
         CompleteOptionError(__func__, token);
         return;
     }

@@ -34,11 +34,6 @@ constexpr size_t COMMAND_LEN = 64;
 constexpr size_t SMSC_ADDRESS_MAX = 21;
 constexpr size_t SMSC_TYPE_MAX = 3;
 
-bool IsCommandOk(int32_t ret, const AtResponse *resp)
-{
-    return ret == 0 && resp != nullptr && resp->success != 0;
-}
-
 // The set command of a host SMSC: a bare address, quoted here, or a quoted
 // address with an optional ",<type>", taken as it stands. Empty when the
 // text is neither.
@@ -117,7 +112,7 @@ void RequestWriteSmsToSim(const void *data, size_t dataLen, void *token)
     AtResponse *resp = nullptr;
     int32_t ret = SendSmsAtCommand(cmd, pdu.c_str(), "+CMGW:", &resp);
     AtResponsePtr guard(resp);
-    if (!IsCommandOk(ret, resp) || resp->intermediates == nullptr) {
+    if (ret != 0 || resp == nullptr || resp->success == 0 || resp->intermediates == nullptr) {
         LogText(ADP_LOG_ERROR, __func__, "statusCheck fail");
         CheckSimStatusAndReportErr(token, VRIL_E_INVALID_ARGUMENTS, VRIL_E_GENERIC_FAILURE);
         return;
@@ -163,21 +158,19 @@ void RequestGetSimCapacity(const void *data, size_t dataLen, void *token)
 {
     (void)data;
     (void)dataLen;
-    AtResponse *resp = nullptr;
-    int32_t ret = SendSingleLineAtCommand("AT+CPMS?", "+CPMS:", &resp);
-    AtResponsePtr guard(resp);
+    AtResponsePtr resp;
+    char *line = QueryLine(__func__, "AT+CPMS?", "+CPMS:", resp);
     int32_t used = 0;
     int32_t total = 0;
-    if (!IsCommandOk(ret, resp) || resp->intermediates == nullptr) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d cmd return errno: %d", __func__, GetOstrelModemId(), ret);
+    if (line == nullptr) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] error", __func__);
         CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
         return;
     }
     if (IsOstrelDebugOn()) {
-        ADP_LogPrint(ADP_LOG_DEBUG, TAG_RIL, "[%s] line = %s", __func__, resp->intermediates->line);
+        ADP_LogPrint(ADP_LOG_DEBUG, TAG_RIL, "[%s] line = %s", __func__, line);
     }
-    if (!ParseCpmsLine(resp->intermediates->line, used, total)) {
+    if (!ParseCpmsLine(line, used, total)) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] error", __func__);
         CompleteRequest(token, VRIL_E_GENERIC_FAILURE, nullptr, 0);
         return;
@@ -225,15 +218,12 @@ void RequestGetSmscAddress(const void *data, size_t dataLen, void *token)
 {
     (void)data;
     (void)dataLen;
-    AtResponse *resp = nullptr;
-    int32_t ret = SendSingleLineAtCommand("AT+CSCA?", "+CSCA:", &resp);
-    AtResponsePtr guard(resp);
-    if (!IsCommandOk(ret, resp) || resp->intermediates == nullptr) {
-        ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d cmd return errno: %d", __func__, GetOstrelModemId(), ret);
+    AtResponsePtr resp;
+    char *cursor = QueryLine(__func__, "AT+CSCA?", "+CSCA:", resp);
+    if (cursor == nullptr) {
         CheckSimStatusAndReportErr(token, VRIL_E_NO_SIM_FAILURE, VRIL_E_GENERIC_FAILURE);
         return;
     }
-    char *cursor = resp->intermediates->line;
     char *address = nullptr;
     if (AtTokStart(&cursor) != 0 || AtTokNextStr(&cursor, &address) != 0) {
         CheckSimStatusAndReportErr(token, VRIL_E_NO_SIM_FAILURE, VRIL_E_GENERIC_FAILURE);
