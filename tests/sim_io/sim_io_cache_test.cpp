@@ -5,6 +5,8 @@
 // reset, and pushes that arrive while requests read and write the cache.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -165,6 +167,28 @@ const Texts kReads {
     "AT^CRLA=2,176,28418,0,0,3,,\"3F007F43\"",
 };
 
+// The reads of the three files run on one channel, but each file's READ
+// BINARY is queued by its GET RESPONSE's answer while the other files' GET
+// RESPONSEs are still being queued: the order between files is the
+// scheduler's. Within a file it is fixed: kReads' order.
+void ExpectTheReads(const Texts &seen)
+{
+    Texts sorted = seen;
+    Texts wanted = kReads;
+    std::sort(sorted.begin(), sorted.end());
+    std::sort(wanted.begin(), wanted.end());
+    EXPECT_EQ(sorted, wanted) << testing::PrintToString(seen);
+    for (const char *file : { ",28436,", ",28440,", ",28418," }) {
+        Texts ofFile;
+        Texts wantedOfFile;
+        std::copy_if(seen.begin(), seen.end(), std::back_inserter(ofFile),
+            [file](const std::string &line) { return line.find(file) != std::string::npos; });
+        std::copy_if(kReads.begin(), kReads.end(), std::back_inserter(wantedOfFile),
+            [file](const std::string &line) { return line.find(file) != std::string::npos; });
+        EXPECT_EQ(ofFile, wantedOfFile) << file;
+    }
+}
+
 TEST(SimIoCache, ValidCardHasItsThreeFilesReadOnChannel3)
 {
     ReadBench bench;
@@ -174,7 +198,7 @@ TEST(SimIoCache, ValidCardHasItsThreeFilesReadOnChannel3)
     bench.SetSessions(1, 2, 0);
     size_t from = bench.modem.CommandCount();
     bench.CardValid();
-    EXPECT_EQ(bench.SimLines(3, from), kReads);
+    ExpectTheReads(bench.SimLines(3, from));
     bench.ExpectFilesRead();
     EXPECT_EQ(Entry(6).fileSize, 300);
     EXPECT_EQ(Entry(6).cacheState, SIM_IO_CACHE_READ_BINARY_ANSWERED);
@@ -213,7 +237,7 @@ TEST(SimIoCache, UnknownCardModeIsAskedFirst)
     bench.SetSessions(1, 2, 0);
     size_t from = bench.modem.CommandCount();
     bench.CardValid();
-    EXPECT_EQ(bench.SimLines(3, from), kReads);
+    ExpectTheReads(bench.SimLines(3, from));
     auto type = bench.modem.WaitCommand("AT^CARDTYPEEX?", 0, 0, from);
     auto first = bench.modem.WaitCommand("AT^CRLA=2,192,28436", 0, 3, from);
     ASSERT_TRUE(type);
