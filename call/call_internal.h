@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "at_channel.h"
+#include "byte_order.h"
 #include "ril_core.h"
 
 // "[<func>] m<modem> <text>" at the given level, under the module tag.
@@ -34,8 +35,8 @@ bool TakeIndex(const char *func, const void *data, size_t dataLen, int32_t &inde
 
 // The int32 fields of the modem's CDMA message record and of the host's raw
 // frames: little-endian and unaligned.
-void PutLe32(uint8_t *at, int32_t value);
-int32_t GetLe32(const uint8_t *at);
+inline void PutLe32(uint8_t *at, int32_t value) { WriteLe32(at, static_cast<uint32_t>(value)); }
+inline int32_t GetLe32(const uint8_t *at) { return static_cast<int32_t>(ReadLe32(at)); }
 
 // ^SIMST: <state>,<second>: false when the line does not read; noCard tells
 // whether it says 255,0 (no card, or the card has just been removed).

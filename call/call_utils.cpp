@@ -316,22 +316,6 @@ bool TakeIndex(const char *func, const void *data, size_t dataLen, int32_t &inde
     return TakeInts(func, data, dataLen, 1, &index);
 }
 
-void PutLe32(uint8_t *at, int32_t value)
-{
-    const auto word = static_cast<uint32_t>(value);
-    at[0] = static_cast<uint8_t>(word);
-    at[1] = static_cast<uint8_t>(word >> 8);
-    at[2] = static_cast<uint8_t>(word >> 16);
-    at[3] = static_cast<uint8_t>(word >> 24);
-}
-
-int32_t GetLe32(const uint8_t *at)
-{
-    const uint32_t word = static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
-        (static_cast<uint32_t>(at[2]) << 16) | (static_cast<uint32_t>(at[3]) << 24);
-    return static_cast<int32_t>(word);
-}
-
 int32_t SuppServiceCmeCode(const AtResponse *response)
 {
     int32_t cmeError = GetAtCmeError(response);

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "byte_order.h"
+
 // A PLMN as the modem and the files write it: one digit value a byte from the
 // lowest byte; 0xF as the third MNC byte for a two-digit MNC.
 struct CloudPlmn {
@@ -46,25 +48,6 @@ int32_t CheckCaCloudFileData(char *text);
 int32_t CheckAndConvertCaAscii(char *text, std::vector<uint8_t> &out);
 // Reads the file whole (the package reader's limit) and converts it: n or -1.
 int32_t GetCaConfig(const char *path, std::vector<uint8_t> &out);
-
-// Little-endian reads; the caller has checked the bounds.
-inline uint16_t ReadLe16(const uint8_t *p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-inline uint32_t ReadLe32(const uint8_t *p)
-{
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-        (static_cast<uint32_t>(p[3]) << 24);
-}
-inline void WriteLe16(uint8_t *p, uint16_t v)
-{
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-inline void WriteLe32(uint8_t *p, uint32_t v)
-{
-    for (int n = 0; n < 4; n++) {
-        p[n] = static_cast<uint8_t>(v >> (8 * n));
-    }
-}
 
 // One BC item of a product or cloud file: 8 head bytes, the uint16 length at
 // offset 8 (size = length + 8), the index at 12 and the cloud id at 14.

@@ -15,6 +15,7 @@
 
 #include "at_channel.h"
 #include "at_tok.h"
+#include "byte_order.h"
 #include "cust_cfg.h"
 #include "network_internal.h"
 #include "network_services.h"
@@ -172,12 +173,6 @@ void CopyRecordNames(const OnsRecord &record, char *longName, char *shortName)
 {
     CopyBounded(longName, OPERATOR_NAME_BUF_LEN, record.longName);
     CopyBounded(shortName, OPERATOR_NAME_BUF_LEN, record.shortName);
-}
-
-uint32_t ReadLe32(const uint8_t *p)
-{
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-        (static_cast<uint32_t>(p[3]) << 24);
 }
 
 // A downloaded file is not trusted to terminate its names.

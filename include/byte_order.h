@@ -1,0 +1,29 @@
+/*
+ * Little-endian words in byte buffers, as the modem's records, the host's
+ * raw frames and the configuration files carry them, unaligned. The caller
+ * has checked the bounds.
+ */
+#ifndef OSTREL_BYTE_ORDER_H
+#define OSTREL_BYTE_ORDER_H
+
+#include <stdint.h>
+
+inline uint16_t ReadLe16(const uint8_t *p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+inline uint32_t ReadLe32(const uint8_t *p)
+{
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+        (static_cast<uint32_t>(p[3]) << 24);
+}
+inline void WriteLe16(uint8_t *p, uint16_t v)
+{
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+}
+inline void WriteLe32(uint8_t *p, uint32_t v)
+{
+    for (int n = 0; n < 4; n++) {
+        p[n] = static_cast<uint8_t>(v >> (8 * n));
+    }
+}
+
+#endif
