@@ -170,10 +170,7 @@ void SendCallForwardSmsAtAntiAttack()
         return;
     }
     ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d, cmd return errno: %d", __func__, GetOstrelModemId(), ret);
-    const int64_t ms = g_ccfcResendDelayMs.load(std::memory_order_relaxed);
-    struct timeval delay {};
-    delay.tv_sec = static_cast<time_t>(ms / 1000);
-    delay.tv_usec = static_cast<suseconds_t>((ms % 1000) * 1000);
+    struct timeval delay = DelayOfMs(g_ccfcResendDelayMs.load(std::memory_order_relaxed));
     RequestAsyncTimedCallback(ResendRequestCallForwardSmsAntiAttack, nullptr, &delay, 0);
 }
 

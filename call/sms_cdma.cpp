@@ -127,10 +127,7 @@ void CdmaSendDeadline(void *param)
 
 void QueueDeadline(uint32_t number)
 {
-    const int64_t ms = g_cdmaSendDeadlineMs.load(std::memory_order_relaxed);
-    struct timeval delay {};
-    delay.tv_sec = static_cast<time_t>(ms / 1000);
-    delay.tv_usec = static_cast<suseconds_t>((ms % 1000) * 1000);
+    struct timeval delay = DelayOfMs(g_cdmaSendDeadlineMs.load(std::memory_order_relaxed));
     RequestAsyncTimedCallback(CdmaSendDeadline, reinterpret_cast<void *>(static_cast<uintptr_t>(number)), &delay, 0);
 }
 

@@ -961,13 +961,7 @@ int32_t FindTimedOutSlot(const char *caller, const char *label, int32_t tokenWor
 struct timeval DelayOf(const std::atomic<int64_t> &knob, const struct timeval &product)
 {
     int64_t ms = knob.load(std::memory_order_relaxed);
-    if (ms < 0) {
-        return product;
-    }
-    struct timeval delay {};
-    delay.tv_sec = static_cast<time_t>(ms / 1000);
-    delay.tv_usec = static_cast<suseconds_t>((ms % 1000) * 1000);
-    return delay;
+    return ms < 0 ? product : DelayOfMs(ms);
 }
 
 struct timeval SetupTimeoutDelay()

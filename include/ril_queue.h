@@ -84,6 +84,17 @@ void AbandonChannelQueue(int32_t modemId, int32_t channel);
 
 #ifdef __cplusplus
 }
+
+#include <sys/time.h>
+
+// A delay of ms milliseconds for RequestAsyncTimedCallback.
+inline struct timeval DelayOfMs(int64_t ms)
+{
+    struct timeval tv {};
+    tv.tv_sec = static_cast<time_t>(ms / 1000);
+    tv.tv_usec = static_cast<suseconds_t>((ms % 1000) * 1000);
+    return tv;
+}
 #endif
 
 #endif

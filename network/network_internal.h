@@ -5,7 +5,6 @@
 
 #include <stddef.h>
 #include <stdint.h>
-#include <sys/time.h>
 
 #include <atomic>
 #include <mutex>
@@ -70,15 +69,6 @@ bool IsCmccNumeric(const char *numeric);
 // The network report of the calling modem for the booster channel: 16 bytes
 // with a value, 12 without (value NULL).
 std::vector<uint8_t> BuildNetworkReportMsg(uint16_t msgId, const uint16_t *value);
-
-// A delay of ms milliseconds for a timed callback.
-inline struct timeval DelayOfMs(int64_t ms)
-{
-    struct timeval tv {};
-    tv.tv_sec = static_cast<time_t>(ms / 1000);
-    tv.tv_usec = static_cast<suseconds_t>((ms % 1000) * 1000);
-    return tv;
-}
 
 // False for a failed command, an error final line or no answer line.
 inline bool HasAnswerLine(int32_t ret, const AtResponse *resp)
