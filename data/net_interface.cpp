@@ -36,25 +36,6 @@ constexpr size_t IPV6_HEX_DIGITS = 32;
 constexpr size_t DEL_ADDR_ANSWER_MAX = 36;
 constexpr const char *IMS_IFNAME = "rmnet_ims";
 
-// Closes a descriptor on every way out.
-class Fd {
-public:
-    explicit Fd(int32_t fd) : fd_(fd) {}
-    ~Fd()
-    {
-        if (fd_ >= 0) {
-            close(fd_);
-        }
-    }
-    Fd(const Fd &) = delete;
-    Fd &operator=(const Fd &) = delete;
-    int32_t get() const { return fd_; }
-    bool ok() const { return fd_ >= 0; }
-
-private:
-    int32_t fd_;
-};
-
 void LogKernelFailure(const char *func, const char *what, int32_t ret)
 {
     int32_t saved = errno;

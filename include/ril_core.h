@@ -78,6 +78,8 @@ void ReportZqdEvent(const void *record, size_t size);
 #include <memory>
 #include <span>
 
+#include <unistd.h>
+
 /*
  * The one builder of fault records: the kind, then the words, then zeros,
  * `recordWords` words in all (ZQD_EVENT_WORDS, 88 bytes, unless the kind
@@ -120,6 +122,25 @@ struct FreeDeleter {
 };
 template <typename T>
 using MallocPtr = std::unique_ptr<T, FreeDeleter>;
+
+/* Closes a descriptor on every way out. */
+class Fd {
+public:
+    explicit Fd(int32_t fd) : fd_(fd) {}
+    ~Fd()
+    {
+        if (fd_ >= 0) {
+            close(fd_);
+        }
+    }
+    Fd(const Fd &) = delete;
+    Fd &operator=(const Fd &) = delete;
+    int32_t get() const { return fd_; }
+    bool ok() const { return fd_ >= 0; }
+
+private:
+    int32_t fd_;
+};
 #endif
 
 #endif

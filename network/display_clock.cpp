@@ -54,24 +54,6 @@ struct MipiClkState {
 std::array<std::atomic<int32_t>, MODEM_MAX> g_mipiClkValue {};
 std::array<MipiClkState, MODEM_MAX> g_mipiClkState;
 
-// Closes the descriptor on every way out.
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd()
-    {
-        if (fd_ >= 0) {
-            (void)close(fd_);
-        }
-    }
-    Fd(const Fd &) = delete;
-    Fd &operator=(const Fd &) = delete;
-    int Get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 void SetMipiClock(int32_t value)
 {
     int32_t modemId = GetOstrelModemId();
@@ -87,11 +69,11 @@ void SetMipiClock(int32_t value)
         return;
     }
     Fd fd(open(RilPath(kClockNode).c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
-    if (fd.Get() < 0) {
+    if (!fd.ok()) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d open clock node failed: %d", __func__, modemId, errno);
         return;
     }
-    ssize_t written = write(fd.Get(), row->code, CLOCK_CODE_LEN);
+    ssize_t written = write(fd.get(), row->code, CLOCK_CODE_LEN);
     if (written != static_cast<ssize_t>(CLOCK_CODE_LEN)) {
         ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d write clock node failed: %zd", __func__, modemId, written);
     }
@@ -109,13 +91,13 @@ void BrightnessAdjustClk()
     int32_t brightness = 0;
     {
         Fd fd(open(RilPath(kBacklightNode).c_str(), O_RDONLY | O_CLOEXEC));
-        if (fd.Get() < 0) {
+        if (!fd.ok()) {
             ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d open brightness node failed: %d", __func__, modemId,
                 errno);
             return;
         }
         char text[BRIGHTNESS_READ_MAX + 1] = {0};
-        ssize_t got = read(fd.Get(), text, BRIGHTNESS_READ_MAX);
+        ssize_t got = read(fd.get(), text, BRIGHTNESS_READ_MAX);
         if (got <= 0) {
             ADP_LogPrint(ADP_LOG_ERROR, TAG_RIL, "[%s] m%d read brightness node failed: %zd", __func__, modemId,
                 got);
